@@ -1,0 +1,267 @@
+// The console operations on the grid, the keyboard queue and the help key
+// trap. Only the device touches the real terminal.
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+#include "display/console/console.h"
+#include "display/console/device.h"
+
+namespace {
+
+// PC keyboards hold 15 keys; a terminal can paste far more. Past this many
+// waiting keys, new ones are dropped.
+constexpr size_t kQueueLimit = 4096;
+// How long an idle poll blocks; keys and signals end it at once.
+constexpr int kIdleWaitMs = 100;
+// How long each clock reading of a running pause sleeps.
+constexpr int kClockStepMs = 4;
+
+ScreenGrid gGrid;
+ConsoleDevice* gDevice = nullptr;
+bool gTextMode = false;
+
+std::deque<Text> gQueue;
+uint64_t gPresses = 0;
+std::vector<Text> gIncoming;
+
+bool gHelpKeyArmed = false;
+bool gHelpKeyPending = false;
+HelpKeyRoutine gHelpKeyHandler = nullptr;
+
+bool gClockStreak = false;  // the last console operation read the clock
+uint64_t gPresented = ~uint64_t{0};
+
+uint64_t gRandom[4] = {1, 2, 3, 4};
+
+void Touch() { gClockStreak = false; }
+
+void SetCell(int row, int col, uint8_t ch) {
+  ScreenCell& cell = gGrid.cells[row - 1][col - 1];
+  const ScreenCell next{ch, static_cast<uint8_t>(gGrid.color)};
+  if (cell == next) return;
+  cell = next;
+  ++gGrid.version;
+}
+
+void BlankRow(int row) {
+  for (int col = 1; col <= kScreenCols; ++col) {
+    ScreenCell& cell = gGrid.cells[row - 1][col - 1];
+    if (cell == ScreenCell{}) continue;
+    cell = ScreenCell{};
+    ++gGrid.version;
+  }
+}
+
+// Rows 1-24 move up one; row 25 never scrolls.
+void Scroll() {
+  for (int row = 1; row < kScreenRows - 1; ++row) {
+    if (std::memcmp(gGrid.cells[row - 1], gGrid.cells[row], sizeof gGrid.cells[row]) == 0)
+      continue;
+    std::memcpy(gGrid.cells[row - 1], gGrid.cells[row], sizeof gGrid.cells[row]);
+    ++gGrid.version;
+  }
+  BlankRow(kScreenRows - 1);
+}
+
+void NewRow() {
+  gGrid.col = 1;
+  gGrid.wrap_pending = false;
+  if (gGrid.row >= kScreenRows - 1) {
+    Scroll();
+    gGrid.row = kScreenRows - 1;
+  } else {
+    ++gGrid.row;
+  }
+}
+
+void Present() {
+  if (!gTextMode || gGrid.version == gPresented) return;
+  gDevice->Present(gGrid);
+  gPresented = gGrid.version;
+}
+
+void Ingest(int timeout_ms) {
+  gIncoming.clear();
+  gDevice->ReadKeys(timeout_ms, gIncoming);
+  for (const Text& key : gIncoming) DeliverKeyPress(key);
+}
+
+uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+// xoshiro256**
+uint64_t NextRandom() {
+  const uint64_t result = Rotl(gRandom[1] * 5, 7) * 9;
+  const uint64_t t = gRandom[1] << 17;
+  gRandom[2] ^= gRandom[0];
+  gRandom[3] ^= gRandom[1];
+  gRandom[1] ^= gRandom[2];
+  gRandom[0] ^= gRandom[3];
+  gRandom[2] ^= t;
+  gRandom[3] = Rotl(gRandom[3], 45);
+  return result;
+}
+
+}  // namespace
+
+const ScreenGrid& Screen() { return gGrid; }
+
+void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
+ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
+bool InTextMode() { return gTextMode; }
+
+void ResetConsole() {
+  gGrid = ScreenGrid{};
+  gTextMode = false;
+  gQueue.clear();
+  gPresses = 0;
+  gHelpKeyArmed = gHelpKeyPending = false;
+  gHelpKeyHandler = nullptr;
+  gClockStreak = false;
+  gPresented = ~uint64_t{0};
+}
+
+void SetTextMode() {
+  Touch();
+  if (gTextMode) return;
+  if (!gDevice->Open()) FailureReport("Illegal function call", FailPlace::kTextMode);
+  gTextMode = true;
+  const int color = gGrid.color;
+  gGrid = ScreenGrid{};
+  gGrid.color = color;
+  gPresented = ~uint64_t{0};
+}
+
+void ClearScreen() {
+  Touch();
+  for (int row = 1; row <= kScreenRows; ++row) BlankRow(row);
+  gGrid.row = gGrid.col = 1;
+  gGrid.wrap_pending = false;
+}
+
+void SetColor(int color) {
+  Touch();
+  gGrid.color = color & 15;
+}
+
+void MoveCursor(int row, int col) {
+  Touch();
+  gGrid.row = row < 1 ? 1 : row > kScreenRows ? kScreenRows : row;
+  gGrid.col = col < 1 ? 1 : col > kScreenCols ? kScreenCols : col;
+  gGrid.wrap_pending = false;
+}
+
+void PutText(std::string_view s) {
+  Touch();
+  if (!gTextMode) {
+    gDevice->WritePlain(s, false);
+    return;
+  }
+  if (s.empty()) return;
+  const int room = gGrid.wrap_pending ? 0 : kScreenCols - gGrid.col + 1;
+  if (static_cast<int>(s.size()) > room && (gGrid.col != 1 || gGrid.wrap_pending)) NewRow();
+  for (const char ch : s) {
+    if (gGrid.wrap_pending) NewRow();
+    SetCell(gGrid.row, gGrid.col, static_cast<uint8_t>(ch));
+    if (gGrid.col == kScreenCols)
+      gGrid.wrap_pending = true;
+    else
+      ++gGrid.col;
+  }
+}
+
+void PutLine(std::string_view s) {
+  if (!gTextMode) {
+    Touch();
+    gDevice->WritePlain(s, true);
+    return;
+  }
+  PutText(s);
+  NewRow();
+}
+
+void DeliverKeyPress(const Text& key) {
+  ++gPresses;
+  if (gHelpKeyArmed && IsHelpKey(key)) {
+    gHelpKeyPending = true;
+    return;
+  }
+  if (gQueue.size() < kQueueLimit) gQueue.push_back(key);
+}
+
+Text PollKey() {
+  Touch();
+  Present();
+  Ingest(0);
+  if (gQueue.empty() && !gHelpKeyPending) Ingest(kIdleWaitMs);
+  if (gQueue.empty()) return {};
+  Text key = std::move(gQueue.front());
+  gQueue.pop_front();
+  return key;
+}
+
+void WaitKey() {
+  Touch();
+  Present();
+  Ingest(0);  // keys already typed do not end the wait
+  const uint64_t before = gPresses;
+  while (gPresses == before) Ingest(1000);
+}
+
+float ClockSeconds() {
+  Present();
+  Ingest(gClockStreak ? kClockStepMs : 0);
+  gClockStreak = true;
+  const double now = gDevice->Now();
+  return static_cast<float>(std::floor(now * 100.0) / 100.0);
+}
+
+void SeedRandom(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  uint64_t seed = bits ^ 0x5A454E4B41505552u;  // "ZENKAPUR"
+  for (uint64_t& word : gRandom) word = SplitMix(seed);
+}
+
+float RandomFraction() {
+  return static_cast<float>(NextRandom() >> 40) / 16777216.0f;
+}
+
+bool IsHelpKey(std::string_view key) {
+  return key == kKeyF1 || key == kKeyShiftF1 || key == kKeyCtrlF1 || key == kKeyAltF1;
+}
+
+void InstallHelpKeyHandler(HelpKeyRoutine handler) { gHelpKeyHandler = handler; }
+void HelpKeyEnable() { gHelpKeyArmed = true; }
+
+void HelpKeyDisable() {
+  gHelpKeyArmed = false;
+  gHelpKeyPending = false;
+}
+
+void HelpKeyCheck() {
+  gDevice->AtCheckPoint();
+  if (!gHelpKeyPending) return;
+  gHelpKeyPending = false;
+  if (gHelpKeyHandler) gHelpKeyHandler();
+}
+
+void ConsoleShutdown() {
+  if (gTextMode) {
+    gDevice->Close();
+    gTextMode = false;
+  }
+}
+
+// Internal to the failure report.
+void FlushKeyQueue() {
+  Ingest(0);
+  gQueue.clear();
+}

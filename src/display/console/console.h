@@ -1,0 +1,73 @@
+// Console services: a 40 x 25 text screen of code page 437 cells, the keyboard
+// queue with the help key trap, the clock and the random source.
+//
+// The screen is a grid in memory and is the truth; a device under it (the
+// terminal, or a scripted one for tests) shows it and supplies keys and time.
+// Positions are (row, column), both from 1. Texts are code page 437 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using Text = std::string;
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 40;
+
+void SetTextMode();
+void ClearScreen();
+void SetColor(int color);
+void MoveCursor(int row, int col);
+void PutText(std::string_view s);
+void PutLine(std::string_view s);
+
+// Empty when no key waits; one character for a key with a code; code 0 and a
+// scan code for a key without one. Never waits for a key to be pressed.
+Text PollKey();
+// Returns at the next key press after the call; takes no key off the queue.
+void WaitKey();
+
+float ClockSeconds();
+void SeedRandom(double x);
+float RandomFraction();
+
+// The help key trap. While armed, F1 in any of its four forms becomes a
+// request served by HelpKeyCheck instead of a key.
+using HelpKeyRoutine = void (*)();
+void InstallHelpKeyHandler(HelpKeyRoutine handler);
+void HelpKeyEnable();
+void HelpKeyDisable();
+void HelpKeyCheck();
+
+// Key texts of the keys the game names.
+inline const Text kKeyF1{"\0\x3B", 2};
+inline const Text kKeyShiftF1{"\0\x54", 2};
+inline const Text kKeyCtrlF1{"\0\x5E", 2};
+inline const Text kKeyAltF1{"\0\x68", 2};
+bool IsHelpKey(std::string_view key);
+
+// Thrown to end the program with a status; caught at the very top.
+struct ProgramExit {
+  int status;
+};
+
+// Gives the terminal back as it was found. Safe to call more than once.
+void ConsoleShutdown();
+
+// Places that can fail, each with its own address in the failure report.
+// The high half is the segment, the low half the offset.
+enum class FailPlace : uint32_t {
+  kTextMode = 0x0004'0010,
+  kBankPath = 0x0002'0120,
+  kBankOpen = 0x0002'0134,
+  kBankCreate = 0x0002'0148,
+  kBankStat = 0x0002'015C,
+  kBankSize = 0x0002'0170,
+  kBankRead = 0x0002'0184,
+  kBankEmpty = 0x0002'01A0,
+};
+
+// The failure report: the text and the place, a wait for a key unless input
+// or output is redirected, the terminal given back, exit status 255.
+[[noreturn]] void FailureReport(std::string_view text, FailPlace place);

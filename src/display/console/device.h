@@ -1,0 +1,64 @@
+// The seam under the console: the terminal, or a scripted device for tests.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "display/console/console.h"
+
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t color = 7;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+struct ScreenGrid {
+  ScreenCell cells[kScreenRows][kScreenCols];
+  int row = 1;
+  int col = 1;
+  int color = 7;
+  bool wrap_pending = false;  // a text ended in column 40
+  uint64_t version = 0;       // goes up whenever a cell changes
+};
+
+// The grid the console operations act on.
+const ScreenGrid& Screen();
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  // Enters full-screen mode. False for a display without 40-column colour
+  // text (no terminal, no colour, no cursor addressing).
+  virtual bool Open() = 0;
+  // Leaves full-screen mode and gives the terminal back exactly as found.
+  virtual void Close() = 0;
+  // Brings the display up to date with the grid.
+  virtual void Present(const ScreenGrid& grid) = 0;
+  // Waits up to timeout_ms (0: not at all) for key presses, appends those
+  // that arrived, oldest first, and returns early when one does.
+  virtual void ReadKeys(int timeout_ms, std::vector<Text>& presses) = 0;
+  // Local time, seconds since midnight.
+  virtual double Now() = 0;
+  // Standard input or output is not a terminal.
+  virtual bool Redirected() = 0;
+  // Ordinary output outside full-screen mode, as code page 437 bytes.
+  virtual void WritePlain(std::string_view text, bool line_end) = 0;
+  // Called at every help key check point; the scripted device feeds keys here.
+  virtual void AtCheckPoint() {}
+};
+
+void UseConsoleDevice(ConsoleDevice* device);
+ConsoleDevice* CurrentConsoleDevice();
+
+// Classifies one key press as it is read: a help request while the trap is
+// armed and the key is F1, otherwise a key for the queue.
+void DeliverKeyPress(const Text& key);
+
+// Back to program start: blank grid, empty queue, trap disarmed and
+// uninstalled, not in text mode. For tests that run the program repeatedly.
+void ResetConsole();
+
+bool InTextMode();
+
+// Takes every key already typed off the queue and drops it.
+void FlushKeyQueue();

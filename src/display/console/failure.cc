@@ -1,0 +1,48 @@
+#include <cmath>
+#include <cstdio>
+
+#include "display/console/console.h"
+#include "display/console/device.h"
+
+namespace {
+
+// Long enough that a key held down when the failure struck does not
+// dismiss the report unread.
+constexpr float kReportPause = 0.5f;
+
+void ShortPause() {
+  const float start = ClockSeconds();
+  while (std::fabs(ClockSeconds() - start) < kReportPause) {
+  }
+}
+
+}  // namespace
+
+void FailureReport(std::string_view text, FailPlace place) {
+  const auto code = static_cast<uint32_t>(place);
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", code >> 16, code & 0xFFFF);
+  Text line(text);
+  line += " in module ZENKAPUR at address ";
+  line += address;
+
+  PutLine("");
+  PutLine(line);
+  if (!CurrentConsoleDevice()->Redirected()) {
+    PutLine("");
+    PutText("Hit any key to return to system");
+    ShortPause();
+    FlushKeyQueue();
+    WaitKey();
+    PutLine("");
+  }
+  const bool was_full_screen = InTextMode();
+  ConsoleShutdown();
+  // The full screen is gone with the terminal given back; say why once more
+  // where it stays readable.
+  if (was_full_screen) {
+    CurrentConsoleDevice()->WritePlain("", true);
+    CurrentConsoleDevice()->WritePlain(line, true);
+  }
+  throw ProgramExit{255};
+}

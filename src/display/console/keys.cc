@@ -1,0 +1,1 @@
+// Key decoding lands with the terminal device.

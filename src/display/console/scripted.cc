@@ -1,0 +1,92 @@
+#include "display/console/scripted.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kDay = 86400.0;
+}
+
+Text ScreenRowText(int row) {
+  Text text;
+  for (const ScreenCell& cell : Screen().cells[row - 1]) text += static_cast<char>(cell.ch);
+  return text;
+}
+
+void ScriptedDevice::Type(std::string_view keys) {
+  for (const char ch : keys) now_.emplace_back(1, ch);
+}
+
+void ScriptedDevice::Press(const Text& key) { now_.push_back(key); }
+
+void ScriptedDevice::PressAfter(double delay, const Text& key) {
+  const double base = last_timed_ < 0 ? clock_ : last_timed_;
+  last_timed_ = base + delay;
+  timed_.push_back(Event{last_timed_, 0, {}, key});
+}
+
+void ScriptedDevice::PressWhen(int row, const Text& shows, const Text& key) {
+  when_.push_back(Event{0, row, shows, key});
+}
+
+bool ScriptedDevice::Idle() const { return now_.empty() && timed_.empty() && when_.empty(); }
+
+bool ScriptedDevice::Open() {
+  ++opens;
+  return open_result;
+}
+
+void ScriptedDevice::Close() { ++closes; }
+
+void ScriptedDevice::Present(const ScreenGrid&) { ++presents; }
+
+double ScriptedDevice::Now() { return std::fmod(clock_, kDay); }
+
+void ScriptedDevice::WritePlain(std::string_view text, bool line_end) {
+  plain += text;
+  if (line_end) plain += '\n';
+}
+
+void ScriptedDevice::DeliverDue(std::vector<Text>* presses) {
+  auto deliver = [presses](const Text& key) {
+    if (presses)
+      presses->push_back(key);
+    else
+      DeliverKeyPress(key);
+  };
+  while (!now_.empty()) {
+    deliver(now_.front());
+    now_.pop_front();
+  }
+  while (!timed_.empty() && timed_.front().at <= clock_) {
+    deliver(timed_.front().key);
+    timed_.pop_front();
+  }
+  if (!when_.empty() && ScreenRowText(when_.front().row).find(when_.front().shows) != Text::npos) {
+    deliver(when_.front().key);
+    when_.pop_front();
+  }
+}
+
+void ScriptedDevice::AtCheckPoint() {
+  if (!when_.empty()) DeliverDue(nullptr);
+}
+
+void ScriptedDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
+  DeliverDue(&presses);
+  if (!presses.empty() || timeout_ms == 0) {
+    if (!presses.empty()) idle_ = 0;
+    return;
+  }
+  const double wait = timeout_ms / 1000.0;
+  if (!timed_.empty() && timed_.front().at <= clock_ + wait) {
+    clock_ = timed_.front().at;
+    DeliverDue(&presses);
+    idle_ = 0;
+    return;
+  }
+  clock_ += wait;
+  if (timed_.empty() && now_.empty()) {
+    idle_ += wait;
+    if (idle_ > idle_limit) throw ScriptDone{};
+  }
+}

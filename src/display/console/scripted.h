@@ -1,0 +1,64 @@
+// A console device for tests: keys fed in order, at set moments or when the
+// screen shows a text; a clock that moves only when the program waits.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "display/console/device.h"
+
+// Thrown when the program waits with nothing left in the script.
+struct ScriptDone {};
+
+class ScriptedDevice : public ConsoleDevice {
+ public:
+  // Each byte of `keys` is one key press, arriving at the next read.
+  void Type(std::string_view keys);
+  // One key press (one or two characters) arriving at the next read.
+  void Press(const Text& key);
+  // A key press arriving `delay` seconds after the previous timed one.
+  void PressAfter(double delay, const Text& key);
+  // A key press arriving at the first check point or read at which screen
+  // row `row` contains `shows` (code page 437 bytes).
+  void PressWhen(int row, const Text& shows, const Text& key);
+
+  void SetClock(double seconds) { clock_ = seconds; }
+  double Clock() const { return clock_; }
+  bool Idle() const;
+
+  bool open_result = true;
+  bool redirected = false;
+  int opens = 0;
+  int closes = 0;
+  int presents = 0;
+  std::string plain;  // ordinary output, line ends as "\n"
+  double idle_limit = 60.0;  // seconds of waiting with nothing scheduled
+
+  bool Open() override;
+  void Close() override;
+  void Present(const ScreenGrid& grid) override;
+  void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
+  double Now() override;
+  bool Redirected() override { return redirected; }
+  void WritePlain(std::string_view text, bool line_end) override;
+  void AtCheckPoint() override;
+
+ private:
+  struct Event {
+    double at = 0;  // moment, for timed events
+    int row = 0;    // screen row, for events that wait for a text
+    Text shows;
+    Text key;
+  };
+  void DeliverDue(std::vector<Text>* presses);
+
+  std::deque<Text> now_;
+  std::deque<Event> timed_;
+  std::deque<Event> when_;
+  double clock_ = 12 * 3600.0;
+  double last_timed_ = -1;
+  double idle_ = 0;
+};
+
+// The text of screen row `row` as code page 437 bytes, 40 of them.
+Text ScreenRowText(int row);

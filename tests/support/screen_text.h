@@ -1,0 +1,3 @@
+#pragma once
+#include <string>
+// Placeholder; filled with the display tests.
