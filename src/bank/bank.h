@@ -2,7 +2,9 @@
 // ascending text order, read once into one text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "display/console/console.h"
 
@@ -18,6 +20,10 @@ extern WordBankRecord WordBank;
 int CompareText(std::string_view a, std::string_view b);
 
 void LoadWordBank();
+// One RandomFraction, one whole entry of the bank, upper-cased.
 Text PickSecret();
+// floor(r x whole_words) in exact integer arithmetic, for r a multiple of
+// 1/16777216 in [0, 1): every whole entry equally likely, never past the last.
+int DrawIndex(float r, size_t whole_words);
 // The index of an entry equal to word, or -1. Counts its probes when asked.
 int16_t FindWord(std::string_view word, int* probes = nullptr);

@@ -1,1 +1,136 @@
-// wip
+// The top level: the command line, the opening and one game after another.
+#include "bank/bank.h"
+#include "control/control.h"
+#include "control/state.h"
+#include "display/display.h"
+#include "guess/guess.h"
+
+// Closes the opening help; in help.cc beside the handler.
+void OpeningHelp();
+
+namespace {
+
+int16_t TryIndex = 0;
+int16_t GaveUp = 0;
+int16_t LastScore = 0;
+Text Answer;
+
+Text UpperCased(Text s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+bool IsAboutSwitch(const Text& tail) {
+  return tail == "/about" || tail == "/?" || tail == "/help";
+}
+
+void EndOfGame() {
+  HelpKeyCheck();
+  DrawBoard();
+  HelpKeyCheck();
+  SetColor(7);
+  PutText("  ");
+  if (LastScore == 5) {
+    HelpKeyCheck();
+    PutText(Praise[GameState.Row - 1]);
+    HelpKeyCheck();
+    PutText("! ");
+  }
+  HelpKeyCheck();
+  PutText("The word was ");
+  HelpKeyCheck();
+  PutLine(GameState.Secret);
+  HelpKeyCheck();
+  PutText("  Play again (Y/N)?");
+}
+
+// True for another game.
+bool PlayAgainPrompt() {
+  do {
+    HelpKeyCheck();
+    HelpKeyDisable();
+    Answer = UpperCased(PollKey());
+  } while (Answer != "Y" && Answer != "N");
+  return Answer == "Y";
+}
+
+void OneGame() {
+  HelpKeyCheck();
+  ClearScreen();
+  HelpKeyCheck();
+  ResetBoard();
+  HelpKeyCheck();
+  HelpKeyEnable();
+  HelpKeyCheck();
+  GameState.Secret = PickSecret();
+  HelpKeyCheck();
+  LastScore = 0;
+  for (TryIndex = 0; TryIndex <= 5; ++TryIndex) {
+    HelpKeyCheck();
+    DrawBoard();
+    HelpKeyCheck();
+    GaveUp = ReadGuess();
+    if (GaveUp != 0) break;
+    HelpKeyCheck();
+    LastScore = ScoreGuess();
+    if (LastScore == 5) break;
+    HelpKeyCheck();
+    if (TryIndex < 5) ++GameState.Row;
+  }
+  EndOfGame();
+}
+
+}  // namespace
+
+Text CommandTail(int argc, const char* const* argv) {
+  Text joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  size_t i = 0;
+  while (i < joined.size() && joined[i] == ' ') ++i;
+  Text tail;
+  for (; i < joined.size() && joined[i] != '\r' && joined[i] != '\0'; ++i) {
+    const char ch = joined[i];
+    tail += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+  }
+  return tail;
+}
+
+void EndProgram() {
+  ConsoleShutdown();
+  throw ProgramExit{0};
+}
+
+void Main(const Text& command_tail) {
+  if (IsAboutSwitch(command_tail)) {
+    PutLine("ZenKAPur 1.0");
+    PutLine("Guess the secret five-letter word in six tries.");
+    PutLine("");
+    PutLine("Use '/mono' when running on a monochrome display");
+    EndProgram();
+  }
+  InstallHelpKeyHandler(HelpKeyHandler);
+  SeedRandom(static_cast<double>(ClockSeconds()));
+  SetTextMode();
+  Palette = command_tail == "/mono" ? kMonoPalette : kColourPalette;
+
+  LoadWordBank();
+  ResetBoard();
+  DrawBoard();
+  OpeningHelp();
+  do {
+    OneGame();
+  } while (PlayAgainPrompt());
+  EndProgram();
+}
+
+int RunProgram(const Text& command_tail) {
+  try {
+    Main(command_tail);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+}

@@ -1,1 +1,5 @@
-// wip
+#include "control/state.h"
+
+GameStateRecord GameState;
+PaletteRecord Palette;
+Text Praise[6];

@@ -1,1 +1,97 @@
-// wip
+// The play screen. Board tiles: rows 5-22, columns 4-18, three by three
+// cells each, with row numbers in columns 2-3; the letter panel in columns
+// 21-38 from row 5, six letters a line; the counter box on rows 20-22.
+#include "control/state.h"
+#include "display/console/cp437.h"
+#include "display/display.h"
+
+namespace {
+
+const Text kTileTop = Cp437("╒═╕");
+const Text kTileSide = Cp437("│");
+const Text kTileBottom = Cp437("╘═╛");
+const Text kCounterTop = Cp437("╒════════════════╕");
+const Text kCounterLeft = Cp437("│   Guess");
+const Text kCounterRight = Cp437("/6    │");
+const Text kCounterBottom = Cp437("╘════════════════╛");
+
+Text NumberText(int n) { return Text(" ") + static_cast<char>('0' + n); }
+
+Text TileLetter(int r, int c) {
+  const Text& guess = GameState.Guesses[r - 1];
+  if (r <= GameState.Row && static_cast<int>(guess.size()) >= c) return guess.substr(c - 1, 1);
+  return " ";
+}
+
+void DrawTitle() {
+  MoveCursor(2, 15);
+  SetColor(10);
+  PutText("ZEN");
+  SetColor(7);
+  PutText("-");
+  SetColor(15);
+  PutText("KAP");
+  SetColor(7);
+  PutText("-");
+  SetColor(14);
+  PutLine("UR");
+}
+
+void DrawBoardRow(int r) {
+  const int t = 3 * r + 2;
+  HelpKeyCheck();
+  SetColor(7);
+  MoveCursor(t + 1, 2);
+  PutLine(NumberText(r));
+  for (int c = 1; c <= 5; ++c) {
+    const int x = 3 * c + 1;
+    HelpKeyCheck();
+    SetColor(GameState.TileColor[r - 1][c - 1]);
+    MoveCursor(t, x);
+    PutText(kTileTop);
+    MoveCursor(t + 1, x);
+    PutText(kTileSide);
+    PutText(TileLetter(r, c));
+    PutText(kTileSide);
+    MoveCursor(t + 2, x);
+    PutLine(kTileBottom);
+  }
+}
+
+void DrawPanelLetter(int n) {
+  const int y = 5 + 3 * (n / 6);
+  const int x = 21 + 3 * (n % 6);
+  MoveCursor(y, x);
+  SetColor(GameState.LetterColor[n]);
+  PutLine(kTileTop);
+  MoveCursor(y + 1, x);
+  PutLine(kTileSide + static_cast<char>('A' + n) + kTileSide);
+  MoveCursor(y + 2, x);
+  PutLine(kTileBottom);
+}
+
+void DrawCounter() {
+  SetColor(7);
+  MoveCursor(20, 21);
+  PutLine(kCounterTop);
+  MoveCursor(21, 21);
+  PutText(kCounterLeft);
+  PutText(NumberText(GameState.Row));
+  PutLine(kCounterRight);
+  MoveCursor(22, 21);
+  PutLine(kCounterBottom);
+}
+
+}  // namespace
+
+void DrawBoard() {
+  HelpKeyCheck();
+  DrawTitle();
+  for (int r = 1; r <= 6; ++r) DrawBoardRow(r);
+  for (int n = 0; n < 26; ++n) {
+    HelpKeyCheck();
+    DrawPanelLetter(n);
+  }
+  HelpKeyCheck();
+  DrawCounter();
+}

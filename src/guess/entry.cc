@@ -1,1 +1,141 @@
-// wip
+// Typing a guess into the row in play, with the give-up prompt and the
+// flashing rejection message on the message line (row 23, columns 3-19).
+#include <cmath>
+
+#include "bank/bank.h"
+#include "control/control.h"
+#include "control/state.h"
+#include "display/console/cp437.h"
+#include "guess/guess.h"
+
+namespace {
+
+constexpr float kFlashStep = 0.25f;
+constexpr int kEntryColor = 15;
+constexpr int kMessageColor = 7;
+
+const Text kTileTop = Cp437("╒═╕");
+const Text kTileSide = Cp437("│");
+const Text kTileBottom = Cp437("╘═╛");
+const Text kPrompt = "Give up (Y/N)?   ";
+const Text kNotInBank = "Not in word bank!";
+const Text kBlank(17, ' ');
+
+constexpr char kCtrlC = 3;
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+constexpr char kEsc = 27;
+
+Text UpperCased(Text s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+void WriteMessage(const Text& text) {
+  SetColor(kMessageColor);
+  MoveCursor(23, 3);
+  PutText(text);
+}
+
+void RepaintEntryRow(const Text& entry) {
+  const int top = 3 * (GameState.Row - 1) + 5;
+  for (int k = 1; k <= 5; ++k) {
+    HelpKeyCheck();
+    const int col = 4 + 3 * (k - 1);
+    SetColor(kEntryColor);
+    MoveCursor(top, col);
+    PutText(kTileTop);
+    MoveCursor(top + 1, col);
+    PutText(kTileSide);
+    PutText(static_cast<int>(entry.size()) >= k ? entry.substr(k - 1, 1) : Text(" "));
+    PutText(kTileSide);
+    MoveCursor(top + 2, col);
+    PutText(kTileBottom);
+  }
+}
+
+// True when the player confirms giving up.
+bool GiveUpPrompt() {
+  HelpKeyCheck();
+  WriteMessage(kPrompt);
+  for (;;) {
+    HelpKeyCheck();
+    HelpKeyDisable();
+    const Text answer = UpperCased(PollKey());
+    HelpKeyEnable();
+    if (answer == "Y") return true;
+    if (answer == "N" || answer == Text(1, kEsc)) break;
+  }
+  HelpKeyCheck();
+  MoveCursor(23, 3);
+  PutText(kBlank);
+  return false;
+}
+
+void FlashNotInBank() {
+  HelpKeyCheck();
+  WriteMessage(kBlank);
+  Pause(kFlashStep);
+  HelpKeyCheck();
+  WriteMessage(kNotInBank);
+  Pause(kFlashStep);
+  HelpKeyCheck();
+  WriteMessage(kBlank);
+  Pause(kFlashStep);
+  HelpKeyCheck();
+  WriteMessage(kNotInBank);
+}
+
+}  // namespace
+
+int16_t ReadGuess() {
+  Text entry;
+  int16_t count = 0;
+  bool accepted = false;
+  for (;;) {
+    HelpKeyCheck();
+    const Text key = UpperCased(PollKey());
+    HelpKeyCheck();
+    if (key.size() == 1) {
+      const char code = key[0];
+      if (code == kCtrlC) {
+        EndProgram();
+      } else if (code == kEsc) {
+        if (GiveUpPrompt()) return -1;
+      } else if (code == kBackspace && count >= 1) {
+        entry.pop_back();
+        --count;
+      } else if (code == kEnter && count == 5) {
+        HelpKeyCheck();
+        if (FindWord(entry) >= 0) {
+          accepted = true;
+          HelpKeyCheck();
+          MoveCursor(23, 3);
+          PutText(kBlank);
+        } else {
+          FlashNotInBank();
+        }
+      } else if (code >= 'A' && code <= 'Z' && count < 5) {
+        entry += code;
+        ++count;
+      }
+    }
+    HelpKeyCheck();
+    GameState.Guesses[GameState.Row - 1] = entry;
+    RepaintEntryRow(entry);
+    HelpKeyCheck();
+    if (accepted) return 0;
+  }
+}
+
+void Pause(float seconds) {
+  HelpKeyCheck();
+  const float start = ClockSeconds();
+  for (;;) {
+    HelpKeyCheck();
+    const float now = ClockSeconds();
+    HelpKeyCheck();
+    if (std::fabs(now - start) >= seconds) return;
+  }
+}

@@ -1,1 +1,102 @@
 #include "support/screen_text.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "display/console/cp437.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string RowGlyphs(int row) { return Cp437ToUtf8(ScreenRowText(row)); }
+
+std::string RowColors(int row) {
+  std::string digits;
+  for (const ScreenCell& cell : Screen().cells[row - 1]) digits += "0123456789ABCDEF"[cell.color & 15];
+  return digits;
+}
+
+std::string ScreenAsText() {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) text += RowGlyphs(row) + "\n";
+  text += "\n";
+  for (int row = 1; row <= kScreenRows; ++row) text += RowColors(row) + "\n";
+  return text;
+}
+
+::testing::AssertionResult MatchesGolden(const std::string& name) {
+  const std::string path = std::string(GOLDEN_DIR) + "/" + name + ".txt";
+  const std::string actual = ScreenAsText();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::ofstream(path + ".actual", std::ios::binary) << actual;
+    return ::testing::AssertionFailure() << "no golden " << path << "; the screen is in " << path
+                                         << ".actual for review";
+  }
+  std::stringstream expected;
+  expected << in.rdbuf();
+  if (expected.str() == actual) return ::testing::AssertionSuccess();
+  std::ofstream(path + ".actual", std::ios::binary) << actual;
+  const auto want = Lines(expected.str());
+  const auto got = Lines(actual);
+  auto failure = ::testing::AssertionFailure();
+  failure << "screen differs from " << path << ":\n";
+  for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string w = i < want.size() ? want[i] : "<none>";
+    const std::string g = i < got.size() ? got[i] : "<none>";
+    if (w == g) continue;
+    const bool colours = i > static_cast<size_t>(kScreenRows);
+    const size_t row = colours ? i - kScreenRows : i + 1;
+    failure << (colours ? "colour row " : "row ") << row << "\n  want |" << w << "|\n  got  |" << g
+            << "|\n";
+  }
+  return failure;
+}
+
+void ScriptedTest::SetUp() {
+  ResetConsole();
+  UseConsoleDevice(&device);
+}
+
+void ScriptedTest::TearDown() {
+  ResetConsole();
+  UseConsoleDevice(nullptr);
+}
+
+void ScratchDirTest::SetUp() {
+  ScriptedTest::SetUp();
+  old_dir_ = std::filesystem::current_path();
+  char pattern[] = "/tmp/zenkapur-test-XXXXXX";
+  dir = mkdtemp(pattern);
+  std::filesystem::current_path(dir);
+}
+
+void ScratchDirTest::TearDown() {
+  std::filesystem::current_path(old_dir_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  ScriptedTest::TearDown();
+}
+
+void ScratchDirTest::WriteBank(const std::string& bytes) {
+  std::ofstream("WORDS.DAT", std::ios::binary) << bytes;
+}
+
+std::string ScratchDirTest::ReadBank() {
+  std::ifstream in(dir + "/WORDS.DAT", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}

@@ -1,3 +1,42 @@
+// Screens as readable text: 25 rows of glyphs, a blank line, then 25 rows of
+// colour digits (0-9, A-F), as kept in the golden files.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
-// Placeholder; filled with the display tests.
+
+#include "display/console/scripted.h"
+
+std::string ScreenAsText();
+
+// Compares the grid with tests/goldens/<name>.txt. A mismatch lists the rows
+// that differ; a missing golden fails and writes <name>.txt.actual beside it.
+::testing::AssertionResult MatchesGolden(const std::string& name);
+
+// The glyphs of one row as UTF-8, for short assertions.
+std::string RowGlyphs(int row);
+// The colour digit of each cell of a row.
+std::string RowColors(int row);
+
+// Each test starts from program start on a fresh scripted device.
+class ScriptedTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ScriptedDevice device;
+};
+
+// A test that runs in a fresh temporary directory with the given WORDS.DAT.
+class ScratchDirTest : public ScriptedTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void WriteBank(const std::string& bytes);
+  std::string ReadBank();
+  std::string dir;
+
+ private:
+  std::string old_dir_;
+};

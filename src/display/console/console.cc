@@ -231,6 +231,7 @@ void SeedRandom(double x) {
 }
 
 float RandomFraction() {
+  if (float fixed; gDevice && gDevice->FixedFraction(fixed)) return fixed;
   return static_cast<float>(NextRandom() >> 40) / 16777216.0f;
 }
 
@@ -247,7 +248,7 @@ void HelpKeyDisable() {
 }
 
 void HelpKeyCheck() {
-  gDevice->AtCheckPoint();
+  if (gDevice) gDevice->AtCheckPoint();
   if (!gHelpKeyPending) return;
   gHelpKeyPending = false;
   if (gHelpKeyHandler) gHelpKeyHandler();

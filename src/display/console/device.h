@@ -45,6 +45,8 @@ class ConsoleDevice {
   virtual void WritePlain(std::string_view text, bool line_end) = 0;
   // Called at every help key check point; the scripted device feeds keys here.
   virtual void AtCheckPoint() {}
+  // A fraction chosen by a test instead of the generator's next one.
+  virtual bool FixedFraction(float& /*r*/) { return false; }
 };
 
 void UseConsoleDevice(ConsoleDevice* device);

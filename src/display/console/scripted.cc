@@ -37,7 +37,10 @@ bool ScriptedDevice::Open() {
 
 void ScriptedDevice::Close() { ++closes; }
 
-void ScriptedDevice::Present(const ScreenGrid&) { ++presents; }
+void ScriptedDevice::Present(const ScreenGrid& grid) {
+  ++presents;
+  if (on_present) on_present(grid);
+}
 
 double ScriptedDevice::Now() { return std::fmod(clock_, kDay); }
 
@@ -65,6 +68,13 @@ void ScriptedDevice::DeliverDue(std::vector<Text>* presses) {
     deliver(when_.front().key);
     when_.pop_front();
   }
+}
+
+bool ScriptedDevice::FixedFraction(float& r) {
+  if (fractions.empty()) return false;
+  r = fractions.front();
+  fractions.pop_front();
+  return true;
 }
 
 void ScriptedDevice::AtCheckPoint() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "display/console/device.h"
@@ -33,6 +34,8 @@ class ScriptedDevice : public ConsoleDevice {
   int presents = 0;
   std::string plain;  // ordinary output, line ends as "\n"
   double idle_limit = 60.0;  // seconds of waiting with nothing scheduled
+  std::deque<float> fractions;
+  std::function<void(const ScreenGrid&)> on_present;  // sees each presented screen  // given out by RandomFraction, in order
 
   bool Open() override;
   void Close() override;
@@ -42,6 +45,7 @@ class ScriptedDevice : public ConsoleDevice {
   bool Redirected() override { return redirected; }
   void WritePlain(std::string_view text, bool line_end) override;
   void AtCheckPoint() override;
+  bool FixedFraction(float& r) override;
 
  private:
   struct Event {

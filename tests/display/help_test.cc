@@ -1,0 +1,57 @@
+#include "control/state.h"
+#include "display/console/cp437.h"
+#include "display/display.h"
+#include "guess/guess.h"
+#include "support/screen_text.h"
+
+namespace {
+
+class HelpTest : public ScriptedTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    SetTextMode();
+    Palette = GetParam() ? kMonoPalette : kColourPalette;
+    ResetBoard();
+  }
+};
+
+TEST_P(HelpTest, OpeningScreenIsTheHelpOverTheEmptyBoard) {
+  DrawBoard();
+  ShowHelp();
+  EXPECT_TRUE(MatchesGolden(GetParam() ? "opening_mono" : "opening_colour"));
+  EXPECT_EQ(Screen().row, 21);
+  EXPECT_EQ(Screen().col, 1);
+  EXPECT_EQ(Screen().color, Palette.ColorAbsent);
+}
+
+TEST_P(HelpTest, ExampleTilesShowTheScoringColours) {
+  ShowHelp();
+  const auto colour = [](int row, int col) { return Screen().cells[row - 1][col - 1].color; };
+  EXPECT_EQ(colour(11, 5), Palette.ColorCorrect);   // W of WUMBO
+  EXPECT_EQ(colour(15, 11), Palette.ColorPresent);  // D of RADIO
+  EXPECT_EQ(colour(19, 14), Palette.ColorAbsent);   // A of GREAT
+  EXPECT_EQ(colour(19, 11), Palette.ColorBlank);    // E of GREAT
+  EXPECT_EQ(colour(4, 10), 15);                     // the box text
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, HelpTest, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "Mono" : "Colour"; });
+
+TEST_F(ScriptedTest, HelpLeavesTitleColumn40AndRows23To25Alone) {
+  SetTextMode();
+  Palette = kColourPalette;
+  SetColor(3);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    MoveCursor(row, 1);
+    PutText(std::string(40, '#'));
+  }
+  ShowHelp();
+  for (const int row : {1, 2, 23, 24, 25}) EXPECT_EQ(ScreenRowText(row), std::string(40, '#'));
+  for (int row = 3; row <= 22; ++row) {
+    EXPECT_EQ(ScreenRowText(row)[39], '#') << "row " << row;
+    EXPECT_EQ(ScreenRowText(row)[0], ' ') << "row " << row;
+  }
+}
+
+}  // namespace
