@@ -162,11 +162,9 @@ int Build(const std::vector<std::string>& args) {
   } else {
     const int fd = open(list_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Error(SystemError("cannot open", list_path));
-    const bool read_ok = ReadAll(fd, list);
-    const int read_errno = errno;
+    const std::string failure = ReadAll(fd, list) ? "" : SystemError("cannot read", list_path);
     close(fd);
-    errno = read_errno;
-    if (!read_ok) return Error(SystemError("cannot read", list_path));
+    if (!failure.empty()) return Error(failure);
   }
 
   const std::vector<std::string> words = BankWords(list, lower_only);
@@ -187,12 +185,9 @@ int Build(const std::vector<std::string>& args) {
   }
   const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Error(SystemError("cannot create", out_path));
-  const bool write_ok = WriteAll(fd, bank);
-  const int write_errno = errno;
-  const bool close_ok = close(fd) == 0;
-  errno = write_ok ? errno : write_errno;
-  if (!write_ok || !close_ok) return Error(SystemError("cannot write", out_path));
-  return 0;
+  std::string failure = WriteAll(fd, bank) ? "" : SystemError("cannot write", out_path);
+  if (close(fd) != 0 && failure.empty()) failure = SystemError("cannot write", out_path);
+  return failure.empty() ? 0 : Error(failure);
 }
 
 // Walks the file entry by entry, as the game cuts it, and keeps the first

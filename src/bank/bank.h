@@ -20,7 +20,8 @@ extern WordBankRecord WordBank;
 int CompareText(std::string_view a, std::string_view b);
 
 void LoadWordBank();
-// One RandomFraction, one whole entry of the bank, upper-cased.
+// One RandomFraction, one whole entry of the bank, upper-cased. A bank
+// without a whole entry ends with the failure report.
 Text PickSecret();
 // floor(r x whole_words) in exact integer arithmetic, for r a multiple of
 // 1/16777216 in [0, 1): every whole entry equally likely, never past the last.

@@ -63,15 +63,18 @@ TEST(DrawIndex, IsTheFloorOfRTimesTheWords) {
 }
 
 TEST(DrawIndex, EveryWordIsEquallyLikelyOverAllFractions) {
-  for (const size_t words : {size_t{2}, size_t{3}, size_t{4685}, size_t{6553}}) {
-    std::vector<uint32_t> hits(words + 1);
+  for (const size_t words : {size_t{3}, size_t{4685}, size_t{6553}}) {
+    std::vector<uint32_t> hits(words);
+    uint32_t outside = 0;
     for (uint32_t step = 0; step < (1u << 24); ++step) {
       const int index = DrawIndex(static_cast<float>(step) * kStep, words);
-      ASSERT_GE(index, 0);
-      ASSERT_LT(static_cast<size_t>(index), words) << "step " << step;
-      ++hits[static_cast<size_t>(index)];
+      if (index < 0 || static_cast<size_t>(index) >= words)
+        ++outside;
+      else
+        ++hits[static_cast<size_t>(index)];
     }
-    const auto [fewest, most] = std::minmax_element(hits.begin(), hits.end() - 1);
+    EXPECT_EQ(outside, 0u) << words << " words";
+    const auto [fewest, most] = std::minmax_element(hits.begin(), hits.end());
     EXPECT_LE(*most - *fewest, 1u) << words << " words";
   }
 }

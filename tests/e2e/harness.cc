@@ -471,16 +471,17 @@ int Session::ColorOf(VTermColor color, bool bold) const {
   if (VTERM_COLOR_IS_INDEXED(&color) && color.indexed.idx < 16) {
     ansi = color.indexed.idx;
   } else {
-    // 256-colour and direct colours: the nearest of the 16.
+    // 256-colour and direct colours: the nearest of the 16, as xterm shows them.
+    static constexpr int kXterm[16][3] = {
+        {0, 0, 0},       {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
+        {0, 0, 238},     {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
+        {127, 127, 127}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+        {92, 92, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     vterm_screen_convert_color_to_rgb(screen_, &color);
-    const VTermState* state = vterm_obtain_state(vt_);
     int best = INT_MAX;
     for (int i = 0; i < 16; ++i) {
-      VTermColor p;
-      vterm_state_get_palette_color(state, i, &p);
-      vterm_screen_convert_color_to_rgb(screen_, &p);
-      const int dr = p.rgb.red - color.rgb.red, dg = p.rgb.green - color.rgb.green,
-                db = p.rgb.blue - color.rgb.blue;
+      const int dr = kXterm[i][0] - color.rgb.red, dg = kXterm[i][1] - color.rgb.green,
+                db = kXterm[i][2] - color.rgb.blue;
       const int d = dr * dr + dg * dg + db * db;
       if (d < best) {
         best = d;
@@ -566,9 +567,11 @@ TermCell Session::GameCell(int row, int col) const {
   return Cell(origin.row + row - 1, origin.col + col - 1);
 }
 
-std::string Session::GameRow(int row) const {
+std::string Session::GameRow(int row) const { return GameSpan(row, 1, 40); }
+
+std::string Session::GameSpan(int row, int col, int count) const {
   std::string text;
-  for (int col = 1; col <= 40; ++col) text += GameCell(row, col).ch;
+  for (int k = 0; k < count; ++k) text += GameCell(row, col + k).ch;
   return text;
 }
 

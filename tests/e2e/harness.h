@@ -164,6 +164,8 @@ class Session {
   TermPos GameOrigin() const;
   TermCell GameCell(int row, int col) const;
   std::string GameRow(int row) const;
+  // `count` cells of a game row from `col`.
+  std::string GameSpan(int row, int col, int count) const;
   // Rows 1-25 back to back, so a line that wrapped at column 40 reads on.
   std::string GameText() const;
 

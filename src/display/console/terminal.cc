@@ -1,12 +1,691 @@
-// Placeholder until the terminal device lands.
 #include "display/console/terminal.h"
 
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; these would shadow our own.
+#undef lines
+#undef columns
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "display/console/cp437.h"
+
+namespace {
+
+// ---- Signals. Handlers set a flag and write the self-pipe, nothing more;
+// the crash handler alone acts at once, with async-signal-safe calls only.
+
+volatile sig_atomic_t gTerminate = 0;  // the signal that asks us to end
+volatile sig_atomic_t gSuspend = 0;
+volatile sig_atomic_t gResume = 0;
+volatile sig_atomic_t gResize = 0;
+int gWakeRead = -1;
+volatile sig_atomic_t gWakeWrite = -1;
+
+// The terminal modes as found, for every way of giving the terminal back.
+struct termios gFound;
+volatile sig_atomic_t gFoundValid = 0;
+char gCrashText[512];
+volatile sig_atomic_t gCrashLen = 0;
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kScreenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kMaxSignal = 65;
+struct sigaction gOld[kMaxSignal];
+bool gCaught[kMaxSignal];
+
+void OnSignal(int sig) {
+  const int saved = errno;
+  switch (sig) {
+    case SIGTSTP:
+      gSuspend = 1;
+      break;
+    case SIGCONT:
+      gResume = 1;
+      break;
+    case SIGWINCH:
+      gResize = 1;
+      break;
+    default:
+      gTerminate = sig;
+  }
+  const int fd = gWakeWrite;
+  if (fd >= 0) {
+    const char byte = 0;
+    if (write(fd, &byte, 1) < 0) {
+      // A full pipe already wakes the read.
+    }
+  }
+  errno = saved;
+}
+
+void OnCrash(int sig, siginfo_t* info, void*) {
+  if (gCrashLen > 0 && write(STDOUT_FILENO, gCrashText, static_cast<size_t>(gCrashLen)) < 0) {
+    // Nothing more can be done for the screen.
+  }
+  if (gFoundValid) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+  struct sigaction before = gOld[sig];
+  if (before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
+  sigaction(sig, &before, nullptr);
+  // A fault comes back when the instruction runs again; a sent signal has
+  // to be sent again. Either way it meets the action it had before us.
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void Catch(int sig, const struct sigaction& sa) {
+  if (gCaught[sig]) return;
+  if (sigaction(sig, &sa, &gOld[sig]) != 0) return;
+  gCaught[sig] = true;
+  // A signal ignored when we started (nohup, a background job) stays ignored.
+  if (gOld[sig].sa_handler == SIG_IGN && sig != SIGCONT && sig != SIGWINCH) {
+    sigaction(sig, &gOld[sig], nullptr);
+    gCaught[sig] = false;
+  }
+}
+
+void InstallHandlers(bool full_screen) {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  for (const int sig : kQuitSignals) Catch(sig, sa);
+  if (full_screen)
+    for (const int sig : kScreenSignals) Catch(sig, sa);
+  struct sigaction crash {};
+  crash.sa_sigaction = OnCrash;
+  crash.sa_flags = SA_SIGINFO;
+  sigemptyset(&crash.sa_mask);
+  for (const int sig : kCrashSignals) Catch(sig, crash);
+}
+
+void RemoveHandlers() {
+  for (int sig = 1; sig < kMaxSignal; ++sig) {
+    if (!gCaught[sig]) continue;
+    sigaction(sig, &gOld[sig], nullptr);
+    gCaught[sig] = false;
+  }
+}
+
+bool OpenWakePipe() {
+  if (gWakeRead >= 0) return true;
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+  gWakeRead = fds[0];
+  gWakeWrite = fds[1];
+  return true;
+}
+
+void CloseWakePipe() {
+  if (gWakeRead < 0) return;
+  const int write_end = gWakeWrite;
+  gWakeWrite = -1;
+  close(write_end);
+  close(gWakeRead);
+  gWakeRead = -1;
+}
+
+void DrainWakePipe() {
+  char buf[64];
+  while (read(gWakeRead, buf, sizeof buf) > 0) {
+  }
+}
+
+// Ends the process by `sig` with its default action, so that the parent
+// sees the death by signal.
+[[noreturn]] void DieBy(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+// When exit() runs while the full screen is up, nothing else gives the
+// terminal back.
+void RestoreAtExit() {
+  if (!gFoundValid) return;
+  if (gCrashLen > 0 && write(STDOUT_FILENO, gCrashText, static_cast<size_t>(gCrashLen)) < 0) {
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+}
+
+void SetCrashText(const std::string& text) {
+  const size_t n = text.size() < sizeof gCrashText ? text.size() : 0;
+  std::memcpy(gCrashText, text.data(), n);
+  gCrashLen = static_cast<sig_atomic_t>(n);
+}
+
+// ---- Glyphs.
+
+// An ASCII character for every code page 437 glyph, for terminals that
+// cannot show the glyph.
+constexpr std::string_view kStandIns =
+    " oo****.#o#*****><|!PS-|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~#"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>###|++++++|+++++"
+    "++++-++++++++=+++++++++++++#####"
+    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
+static_assert(kStandIns.size() == 256);
+
+char StandIn(uint8_t byte) { return kStandIns[byte]; }
+
+// The terminal's line-drawing character for a glyph, or 0.
+chtype LineDrawing(char32_t glyph) {
+  switch (glyph) {
+    case U'─': case U'═': return ACS_HLINE;
+    case U'│': case U'║': return ACS_VLINE;
+    case U'┌': case U'╒': case U'╓': case U'╔': return ACS_ULCORNER;
+    case U'┐': case U'╕': case U'╖': case U'╗': return ACS_URCORNER;
+    case U'└': case U'╘': case U'╙': case U'╚': return ACS_LLCORNER;
+    case U'┘': case U'╛': case U'╜': case U'╝': return ACS_LRCORNER;
+    case U'├': case U'╞': case U'╟': case U'╠': return ACS_LTEE;
+    case U'┤': case U'╡': case U'╢': case U'╣': return ACS_RTEE;
+    case U'┬': case U'╤': case U'╥': case U'╦': return ACS_TTEE;
+    case U'┴': case U'╧': case U'╨': case U'╩': return ACS_BTEE;
+    case U'┼': case U'╪': case U'╫': case U'╬': return ACS_PLUS;
+    case U'░': return ACS_BOARD;
+    case U'▒': case U'▓': return ACS_CKBOARD;
+    case U'█': case U'▄': case U'▌': case U'▐': case U'▀': return ACS_BLOCK;
+    case U'°': return ACS_DEGREE;
+    case U'±': return ACS_PLMINUS;
+    case U'≤': return ACS_LEQUAL;
+    case U'≥': return ACS_GEQUAL;
+    case U'π': return ACS_PI;
+    case U'£': return ACS_STERLING;
+    case U'·': case U'∙': return ACS_BULLET;
+    case U'♦': return ACS_DIAMOND;
+    case U'↑': case U'▲': return ACS_UARROW;
+    case U'↓': case U'▼': return ACS_DARROW;
+    case U'←': case U'◄': return ACS_LARROW;
+    case U'→': case U'►': return ACS_RARROW;
+    default: return 0;
+  }
+}
+
+wchar_t gWide[256];   // what each byte shows as in a UTF-8 locale
+chtype gNarrow[256];  // and elsewhere
+
+void SetUpGlyphs(bool utf8) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    const char32_t glyph = Cp437Glyph(byte);
+    if (utf8) {
+      // A glyph the terminal would not draw one column wide would shift the
+      // rest of its row.
+      const auto wide = static_cast<wchar_t>(glyph);
+      gWide[b] = wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(StandIn(byte));
+    } else {
+      const chtype line = LineDrawing(glyph);
+      gNarrow[b] = line ? line : static_cast<chtype>(static_cast<unsigned char>(StandIn(byte)));
+    }
+  }
+}
+
+// ---- Locale and time.
+
+void EnsureLocale() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* now = std::setlocale(LC_ALL, nullptr);
+  if (now != nullptr && std::strcmp(now, "C") != 0) return;
+  std::setlocale(LC_ALL, "");
+  // Only the character set matters here; numbers stay as the program
+  // writes them.
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+bool LocaleIsUtf8() {
+  const char* set = nl_langinfo(CODESET);
+  return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+int64_t MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// ---- Terminfo.
+
+std::string StringCap(const char* cap) {
+  const char* s = tigetstr(cap);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+// Without the $<n> delays, which only a real output routine can honour.
+std::string WithoutPadding(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      const size_t end = s.find('>', i);
+      if (end != std::string::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+}  // namespace
+
+TerminalTraits ReadTerminalTraits(const char* term) {
+  TerminalTraits traits;
+  if (term == nullptr || *term == '\0') return traits;
+  TERMINAL* const before = cur_term;
+  int err = 0;
+  if (setupterm(term, STDOUT_FILENO, &err) != OK) {
+    set_curterm(before);
+    return traits;
+  }
+  traits.known = true;
+  traits.addressable = !StringCap("cup").empty();
+  traits.settable = !StringCap("setaf").empty() || !StringCap("setf").empty();
+  traits.colors = tigetnum("colors");
+  traits.pairs = tigetnum("pairs");
+  traits.family = TermFamilyOf(term, StringCap("kf1"));
+  for (const std::string& cap : TerminfoKeyNames()) {
+    std::string value = StringCap(cap.c_str());
+    if (!value.empty()) traits.keys.emplace_back(cap, std::move(value));
+  }
+  traits.restore = WithoutPadding(StringCap("sgr0")) + WithoutPadding(StringCap("cnorm")) +
+                   WithoutPadding(StringCap("rmcup"));
+  TERMINAL* const mine = set_curterm(before);
+  del_curterm(mine);
+  return traits;
+}
+
+bool ShowsColourText(const TerminalTraits& traits) {
+  return traits.known && traits.addressable && traits.settable && traits.colors >= 8 &&
+         traits.pairs >= 9;
+}
+
+KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8) {
+  KeyDecoder decoder(traits.family, utf8);
+  for (const auto& [cap, value] : traits.keys) decoder.AddTerminfoKey(cap, value);
+  return decoder;
+}
+
 TerminalDevice::TerminalDevice() = default;
-TerminalDevice::~TerminalDevice() = default;
-bool TerminalDevice::Open() { return false; }
-void TerminalDevice::Close() {}
-void TerminalDevice::Present(const ScreenGrid&) {}
-void TerminalDevice::ReadKeys(int, std::vector<Text>&) {}
-double TerminalDevice::Now() { return 0; }
-bool TerminalDevice::Redirected() { return true; }
-void TerminalDevice::WritePlain(std::string_view, bool) {}
+
+TerminalDevice::~TerminalDevice() { Close(); }
+
+bool TerminalDevice::Redirected() { return !IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO); }
+
+bool TerminalDevice::Open() {
+  if (open_) return true;
+  if (Redirected()) return false;
+  const char* term = std::getenv("TERM");
+  const TerminalTraits traits = ReadTerminalTraits(term);
+  if (!ShowsColourText(traits)) return false;
+
+  if (tcgetattr(STDIN_FILENO, &gFound) != 0) return false;
+  gFoundValid = 1;
+  EnsureLocale();
+  utf8_ = LocaleIsUtf8();
+  decoder_ = MakeKeyDecoder(traits, utf8_);
+  decoder_set_ = true;
+  if (!OpenWakePipe()) {
+    gFoundValid = 0;
+    return false;
+  }
+  SetCrashText(traits.restore);
+  static bool at_exit = false;
+  if (!at_exit) at_exit = std::atexit(RestoreAtExit) == 0;
+  gSuspend = 0;
+  gResume = 0;
+  gResize = 0;
+  // Ours before newterm, which installs its own only where it finds none.
+  InstallHandlers(true);
+
+  screen_ = newterm(term, stdout, stdin);
+  if (screen_ == nullptr) {
+    GiveBack();
+    return false;
+  }
+  set_term(screen_);
+  open_ = true;
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  // Every byte as typed: no echo, no CR translation, no stripped eighth bit.
+  struct termios keys;
+  if (tcgetattr(STDIN_FILENO, &keys) == 0) {
+    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    def_prog_mode();
+  }
+  SetUpColours(traits);
+  SetUpGlyphs(utf8_);
+  shown_valid_ = false;
+  too_small_ = false;
+  top_ = left_ = -1;
+  Repaint();
+  return true;
+}
+
+void TerminalDevice::SetUpColours(const TerminalTraits& traits) {
+  start_color();
+  // Outside the 40 x 25 area the terminal keeps its own colours.
+  use_default_colors();
+  static constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  // Colour 16 is black in every 256-colour palette, whatever the theme
+  // made of colour 0.
+  const short black = COLORS >= 256 ? 16 : COLOR_BLACK;
+  const bool sixteen = COLORS >= 16 && COLOR_PAIRS >= 17 && traits.colors >= 16;
+  for (int c = 0; c < 16; ++c) {
+    short fg = kAnsi[c & 7];
+    if (sixteen && c >= 8) fg = static_cast<short>(fg + 8);
+    if (c == 0) fg = black;
+    pair_[c] = static_cast<short>(sixteen ? c + 1 : (c & 7) + 1);
+    bold_[c] = !sixteen && c >= 8;
+    init_pair(pair_[c], fg, black);
+  }
+}
+
+void TerminalDevice::Close() {
+  if (open_) {
+    open_ = false;
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  GiveBack();
+}
+
+// Back to the modes found, our handlers gone. Then a request to end that
+// came meanwhile is carried out.
+void TerminalDevice::GiveBack() {
+  if (open_) {
+    Close();
+    return;
+  }
+  if (gFoundValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &gFound);
+  gFoundValid = 0;
+  gCrashLen = 0;
+  outside_read_ = false;
+  RemoveHandlers();
+  CloseWakePipe();
+  if (gTerminate) DieBy(gTerminate);
+}
+
+// ---- Output.
+
+void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
+  const int color = cell.color & 15;
+  const attr_t attr = bold_[color] ? A_BOLD : A_NORMAL;
+  const int y = top_ + row;
+  const int x = left_ + col;
+  if (utf8_) {
+    const wchar_t text[2] = {gWide[cell.ch], L'\0'};
+    cchar_t shown;
+    setcchar(&shown, text, attr, pair_[color], nullptr);
+    mvadd_wch(y, x, &shown);
+  } else {
+    mvaddch(y, x, gNarrow[cell.ch] | attr | COLOR_PAIR(pair_[color]));
+  }
+}
+
+void TerminalDevice::Draw() {
+  if (LINES < kScreenRows || COLS < kScreenCols) {
+    if (too_small_) return;
+    too_small_ = true;
+    shown_valid_ = false;
+    erase();
+    static constexpr const char* kNotice[] = {"Please make", "the window", "at least", "40 x 25"};
+    constexpr int kNoticeRows = 4;
+    const int top = LINES > kNoticeRows ? (LINES - kNoticeRows) / 2 : 0;
+    for (int i = 0; i < kNoticeRows && top + i < LINES; ++i) {
+      const int len = static_cast<int>(std::strlen(kNotice[i]));
+      const int x = COLS > len ? (COLS - len) / 2 : 0;
+      mvaddnstr(top + i, x, kNotice[i], COLS - x);
+    }
+    refresh();
+    return;
+  }
+  const int top = (LINES - kScreenRows) / 2;
+  const int left = (COLS - kScreenCols) / 2;
+  if (too_small_ || top != top_ || left != left_) {
+    too_small_ = false;
+    shown_valid_ = false;
+    top_ = top;
+    left_ = left;
+  }
+  bool changed = false;
+  if (!shown_valid_) {
+    erase();
+    changed = true;
+  }
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      const ScreenCell cell = grid_[r][c];
+      if (shown_valid_ && shown_[r][c] == cell) continue;
+      DrawCell(r, c, cell);
+      shown_[r][c] = cell;
+      changed = true;
+    }
+  }
+  shown_valid_ = true;
+  if (changed) refresh();
+}
+
+// Everything again, at the terminal's present size.
+void TerminalDevice::Repaint() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS))
+    resize_term(ws.ws_row, ws.ws_col);
+  clearok(curscr, TRUE);
+  shown_valid_ = false;
+  too_small_ = false;
+  Draw();
+}
+
+void TerminalDevice::Present(const ScreenGrid& grid) {
+  std::memcpy(grid_, grid.cells, sizeof grid_);
+  if (open_) Draw();
+}
+
+void TerminalDevice::WritePlain(std::string_view text, bool line_end) {
+  std::string out;
+  if (IsTerminal(STDOUT_FILENO)) {
+    EnsureLocale();
+    if (LocaleIsUtf8()) {
+      out = Cp437ToUtf8(text);
+    } else {
+      for (const char ch : text) out += StandIn(static_cast<uint8_t>(ch));
+    }
+    if (line_end) out += '\n';
+  } else {
+    out = text;
+    if (line_end) out += "\r\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+double TerminalDevice::Now() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm local;
+  localtime_r(&ts.tv_sec, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+}
+
+// ---- Input.
+
+void TerminalDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
+  if (open_)
+    ReadLoop(timeout_ms, presses);
+  else
+    ReadOutsideFullScreen(timeout_ms, presses);
+}
+
+// The failure report waits for a key on a terminal in its ordinary mode:
+// keys without echo for the length of the read only.
+void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses) {
+  if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &gFound) != 0) {
+    // Nothing to read from: the wait alone.
+    if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+    return;
+  }
+  if (!decoder_set_) {
+    EnsureLocale();
+    const char* term = std::getenv("TERM");
+    decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
+    decoder_set_ = true;
+  }
+  if (!OpenWakePipe()) return;
+  gFoundValid = 1;
+  outside_read_ = true;
+  InstallHandlers(false);
+  struct termios keys = gFound;
+  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+  ReadLoop(timeout_ms, presses);
+  EndOutsideRead();
+}
+
+void TerminalDevice::EndOutsideRead() {
+  // Not TCSADRAIN's wait, and not TCSAFLUSH, which would drop typed keys.
+  tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+  gFoundValid = 0;
+  outside_read_ = false;
+  RemoveHandlers();
+  CloseWakePipe();
+  if (gTerminate) DieBy(gTerminate);
+}
+
+// Waits for bytes, a signal or the end of timeout_ms, whichever is first, and
+// decodes what came. An incomplete escape sequence is flushed only after a
+// wait that saw no byte for its whole delay: bytes already waiting when we
+// come back late still belong to it.
+void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
+  const size_t before = presses.size();
+  const int64_t start = MonotonicMs();
+  for (bool first = true;; first = false) {
+    if (ServeSignals()) return;
+    const int64_t now = MonotonicMs();
+    const int64_t left = timeout_ms - (now - start);
+    if (!first && left <= 0) return;
+    int wait = left > 0 ? static_cast<int>(left) : 0;
+    const int escape = decoder_.MsToExpiry(now);
+    if (escape >= 0 && escape < wait) wait = escape;
+
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+    const int ready = poll(fds, 2, wait);
+    if (ready < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      Hangup();
+    }
+    if (fds[1].revents & POLLIN) DrainWakePipe();
+    bool input = false;
+    if (fds[0].revents & POLLIN) {
+      char buf[512];
+      const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      if (n > 0) {
+        decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), MonotonicMs(), presses);
+        input = true;
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        Hangup();
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      Hangup();
+    }
+    if (!input) decoder_.Expire(MonotonicMs(), presses);
+    if (presses.size() > before) return;
+  }
+}
+
+// The terminal is gone (closed window, killed pane): what can be restored
+// is, and the process ends as a hangup would end it.
+void TerminalDevice::Hangup() {
+  GiveBack();
+  DieBy(SIGHUP);
+}
+
+// Acts on the signals that came; true when there were any.
+bool TerminalDevice::ServeSignals() {
+  if (!gTerminate && !gSuspend && !gResume && !gResize) return false;
+  if (gTerminate) {
+    const int sig = gTerminate;
+    GiveBack();
+    DieBy(sig);
+  }
+  bool repaint = false;
+  if (gSuspend) {
+    gSuspend = 0;
+    if (open_) Suspend();
+    repaint = true;
+  }
+  if (gResume) {
+    gResume = 0;
+    // Stopped by a signal we cannot catch: the shell may have set its own
+    // modes meanwhile.
+    if (open_) reset_prog_mode();
+    repaint = true;
+  }
+  if (gResize) {
+    gResize = 0;
+    repaint = true;
+  }
+  if (repaint && open_) Repaint();
+  return true;
+}
+
+// Gives the terminal back, stops, and takes the full screen again on SIGCONT.
+void TerminalDevice::Suspend() {
+  endwin();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &gFound);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  sigaction(SIGTSTP, &ours, nullptr);
+  gResume = 0;
+  reset_prog_mode();
+}

@@ -1,0 +1,83 @@
+// The key decoder: bytes from a terminal in raw mode, turned into the key
+// texts of PollKey. Pure and table-driven; it knows nothing of the terminal
+// but what it is told (its family, its terminfo key strings, the time).
+//
+// Model: outside an escape sequence every byte is a key (CR and LF Enter, DEL
+// and BS Backspace, NUL code 0 3), and a UTF-8 character is one key. ESC
+// starts a sequence: ESC [ ... final (CSI), ESC O ... final (SS3), ESC [ [ x
+// (Linux console), or ESC and one more byte (Alt+key). A leading second ESC
+// adds Alt (rxvt). A complete sequence is looked up in the table; modifiers
+// in the xterm form (;m) and the rxvt suffixes ($ ^ @) are applied to the
+// plain key of the same sequence. Sequences that name no key are swallowed.
+// A sequence still incomplete kEscDelayMs after its last byte is flushed:
+// ESC alone is Esc, ESC [ and ESC O are Alt+[ and Alt+O, longer ones vanish.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/console/console.h"
+
+inline constexpr int kEscDelayMs = 25;
+
+// Terminal families differ in a few sequences; the family settles them.
+// kDec: DEC numbering where F11-F20 are also Shift+F1-F10 (rxvt, VT220,
+// PuTTY); kLinux: the Linux console; kXterm: the rest (xterm and the
+// emulators that copy it, screen, tmux).
+enum class TermFamily { kXterm, kDec, kLinux };
+
+// From the TERM name and the terminfo kf1 string (either may be empty).
+TermFamily TermFamilyOf(std::string_view term, std::string_view kf1);
+
+// The terminfo capabilities AddTerminfoKey understands.
+const std::vector<std::string>& TerminfoKeyNames();
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(TermFamily family = TermFamily::kXterm, bool utf8 = true);
+
+  // Honours the terminal's own string for a key. False when the capability
+  // names no key known here, the string is no escape sequence this decoder
+  // can delimit, or the family has settled that sequence otherwise.
+  bool AddTerminfoKey(std::string_view cap, std::string_view value);
+
+  // Decodes bytes that arrived at now_ms (any monotonic clock) and appends
+  // the key texts that became complete.
+  void Feed(std::string_view bytes, int64_t now_ms, std::vector<Text>& keys);
+  // Flushes a sequence that has been incomplete for kEscDelayMs by now_ms.
+  void Expire(int64_t now_ms, std::vector<Text>& keys);
+  // Milliseconds until Expire would flush (0: now), -1 when nothing is held.
+  int MsToExpiry(int64_t now_ms) const;
+
+ private:
+  struct KeyId {
+    uint16_t key = 0;  // a byte 0-255, or one of the named keys from 256
+    uint8_t mods = 0;
+  };
+  enum class Mode : uint8_t { kGround, kEscape, kDiscard, kUtf8 };
+
+  void Byte(uint8_t b, std::vector<Text>& keys);
+  void Ground(uint8_t b, std::vector<Text>& keys);
+  void Complete(std::vector<Text>& keys);
+  void Flush(std::vector<Text>& keys);
+  bool Resolve(std::string_view seq, KeyId& id) const;
+  const KeyId* Find(std::string_view seq) const;
+  void Emit(KeyId id, std::vector<Text>& keys) const;
+  void Reset();
+
+  std::map<std::string, KeyId, std::less<>> table_;
+  std::map<std::string, KeyId, std::less<>> settled_;  // by the family, win over terminfo
+  TermFamily family_;
+  bool utf8_;
+
+  Mode mode_ = Mode::kGround;
+  bool alt_ = false;  // an ESC came before the sequence
+  std::string seq_;   // the sequence so far, from its ESC; bounded
+  char32_t code_ = 0;
+  int need_ = 0;  // UTF-8 continuation bytes still to come
+  uint8_t lo_ = 0x80, hi_ = 0xBF;
+  int64_t last_ms_ = 0;
+};

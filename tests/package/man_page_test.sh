@@ -1,0 +1,21 @@
+#!/bin/bash
+# The manual page renders without a single warning in groff, mandoc and man.
+set -u
+page=$1
+status=0
+lint() {  # lint NAME COMMAND...: no output and a zero exit status
+  local name=$1 output code
+  shift
+  output=$("$@" 2>&1)
+  code=$?
+  if [[ -n $output || $code -ne 0 ]]; then
+    echo "FAILED: $name (exit status $code)"
+    printf '%s\n' "$output"
+    status=1
+  fi
+}
+lint "groff -ww" groff -ww -man -Tutf8 -z "$page"
+lint "mandoc lint" mandoc -T lint -W warning "$page"
+# man -l writes the page itself to stdout; only its warnings count here.
+lint "man -l --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
+exit "$status"

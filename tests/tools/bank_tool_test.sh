@@ -1,0 +1,106 @@
+#!/bin/bash
+# zenkapur-bank build and check: exit statuses, messages and the bytes made.
+set -u
+tool=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+
+passed=0
+failed=0
+check() {  # check NAME COMMAND...: the command succeeds
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+  fi
+}
+same() { [[ $1 == "$2" ]] || { printf 'want %q\ngot  %q\n' "$2" "$1"; return 1; }; }
+has() { [[ $1 == *"$2"* ]] || { printf 'no %q in\n%s\n' "$2" "$1"; return 1; }; }
+
+# Five-letter words every 26th of the alphabet apart, in lower case.
+words() {
+  awk -v n="$1" 'BEGIN { for (k = 0; k < n; k++) { w = ""; r = k
+    for (i = 0; i < 5; i++) { w = sprintf("%c", 97 + r % 26) w; r = int(r / 26) }
+    print w } }'
+}
+
+# Mixed case, duplicates, wrong lengths, CR LF, a lone CR, a digit, a
+# non-ASCII letter, and a last line without a line end.
+printf 'zonal\r\nAbase\rABACK\nabase\nabcd\nabcdef\nab1de\n\xc3\xa9clat\nZonal\n\nabbey' > list.txt
+
+"$tool" build list.txt -o mixed.dat; status=$?
+check "build from a file succeeds" same "$status" 0
+check "build keeps five letters of either case, sorted, once each" same "$(cat mixed.dat)" ABACKABASEABBEYZONAL
+check "build from standard input" same "$("$tool" build < list.txt)" ABACKABASEABBEYZONAL
+check "build from -" same "$("$tool" build - < list.txt)" ABACKABASEABBEYZONAL
+check "--lower-only leaves out words with a capital" \
+  same "$("$tool" build --lower-only list.txt)" ABASEABBEYZONAL
+
+out=$("$tool" check mixed.dat 2>&1); status=$?
+check "a built bank passes check" same "$status" 0
+check "check names the word count" has "$out" "a correct bank of 4 words"
+
+words 6553 > most.txt
+"$tool" build most.txt -o most.dat; status=$?
+check "6553 words build" same "$status" 0
+check "6553 words make 32765 bytes" same "$(stat -c %s most.dat)" 32765
+check "the largest bank passes check" "$tool" check most.dat
+
+words 6554 > many.txt
+out=$("$tool" build many.txt -o many.dat 2>&1); status=$?
+check "6554 words are refused" same "$status" 1
+check "the refusal names the count" has "$out" "6554 words"
+check "a refused build writes nothing" test ! -e many.dat
+
+out=$(printf 'abcde\nABCDE\n' | "$tool" build -o one.dat 2>&1); status=$?
+check "a single word is refused" same "$status" 1
+check "the single-word refusal says so" has "$out" "1 word"
+check "nor is it written" test ! -e one.dat
+
+# Broken banks: each condition reported with its first offending entry.
+printf 'ZONALABaSE\r\n' > bad.dat
+cp bad.dat bad.copy
+chmod 444 bad.dat
+out=$("$tool" check bad.dat 2>&1); status=$?
+check "a broken bank fails check" same "$status" 1
+check "a length not a multiple of 5" has "$out" 'length 12 is not a multiple of 5: short last entry "\r\n" at offset 10'
+check "the first byte that is not a capital" has "$out" 'byte 0x61 at offset 7 is not a capital A-Z, in entry "ABaSE" at offset 5'
+check "the first pair out of order" has "$out" 'out of order: entry "ABaSE" at offset 5 comes after "ZONAL" at offset 0'
+check "check leaves the file alone" cmp -s bad.dat bad.copy
+
+printf 'ABACKABACKABASE' > equal.dat
+check "equal neighbours do no harm" "$tool" check equal.dat
+
+printf 'ABACK' > short.dat
+out=$("$tool" check short.dat 2>&1); status=$?
+check "one word fails check" same "$status" 1
+check "fewer than two words" has "$out" "holds 1 word, fewer than the two"
+
+{ cat most.dat; printf 'ZZZZZ'; } > long.dat
+out=$("$tool" check long.dat 2>&1); status=$?
+check "6554 words fail check" same "$status" 1
+check "more than 32765 bytes, with the first entry past it" \
+  has "$out" 'length 32770 is more than 32765 bytes: entry "ZZZZZ" at offset 32765'
+check "too long is the only fault there" same "$(wc -l <<< "$out")" 1
+
+# The command line.
+out=$("$tool" --help); status=$?
+check "--help succeeds" same "$status" 0
+check "--help shows both commands" has "$out" "zenkapur-bank check FILE"
+"$tool" frobnicate 2> /dev/null; status=$?
+check "an unknown command is a usage error" same "$status" 2
+out=$("$tool" build missing.txt 2>&1 > /dev/null); status=$?
+check "a missing list fails" same "$status" 1
+check "and says why on standard error" has "$out" "missing.txt"
+"$tool" check missing.dat 2> /dev/null; status=$?
+check "checking a missing file fails" same "$status" 1
+mkfifo fifo.dat
+"$tool" check fifo.dat 2> /dev/null; status=$?
+check "checking a FIFO fails without waiting" same "$status" 1
+
+echo "$passed passed, $failed failed"
+[[ $failed == 0 ]]
