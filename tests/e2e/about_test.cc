@@ -41,12 +41,13 @@ TEST_P(AboutSwitch, PrintsFourLinesOnTheTerminalAndTouchesNothingElse) {
 
 // The command tail is the arguments joined with single blanks, leading blanks
 // skipped, letters compared in either case.
-INSTANTIATE_TEST_SUITE_P(
-    Tails, AboutSwitch,
-    ::testing::Values(AboutCase{{"/about"}}, AboutCase{{"/ABOUT"}}, AboutCase{{"/AbOuT"}},
-                      AboutCase{{"/?"}}, AboutCase{{"/help"}}, AboutCase{{"/HELP"}},
-                      AboutCase{{"  /about"}}, AboutCase{{"   /?"}}, AboutCase{{" /Help"}},
-                      AboutCase{{"", "/about"}}, AboutCase{{"", "", "/?"}}));
+INSTANTIATE_TEST_SUITE_P(Tails, AboutSwitch,
+                         ::testing::Values(AboutCase{{"/about"}}, AboutCase{{"/ABOUT"}},
+                                           AboutCase{{"/AbOuT"}}, AboutCase{{"/?"}},
+                                           AboutCase{{"/help"}}, AboutCase{{"/HELP"}},
+                                           AboutCase{{"  /about"}}, AboutCase{{"   /?"}},
+                                           AboutCase{{" /Help"}}, AboutCase{{"", "/about"}},
+                                           AboutCase{{"", "", "/?"}}));
 
 struct RedirectCase {
   Stream in;

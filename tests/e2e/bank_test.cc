@@ -35,10 +35,12 @@ std::string Snapshot(const fs::path& dir) {
     const fs::file_status st = fs::symlink_status(entry.path());
     std::string line = std::to_string(static_cast<int>(st.type())) + " " +
                        std::to_string(static_cast<int>(st.permissions()));
-    if (st.type() == fs::file_type::symlink) line += " -> " + fs::read_symlink(entry.path()).string();
+    if (st.type() == fs::file_type::symlink)
+      line += " -> " + fs::read_symlink(entry.path()).string();
     if (st.type() == fs::file_type::regular && access(entry.path().c_str(), R_OK) == 0) {
       std::ifstream file(entry.path(), std::ios::binary);
-      line += " " + std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      line += " " +
+              std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     }
     entries[entry.path().filename().string()] = line;
   }
@@ -49,9 +51,9 @@ std::string Snapshot(const fs::path& dir) {
 
 // Ends a failure report: the wait for a key, then exit status 255.
 void ExpectReportThenExit(Session& s, const std::string& text) {
+  ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
   const std::string game = s.GameText();
   EXPECT_TRUE(std::regex_search(game, std::regex(text + kReportTail))) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForText("Hit any key to return to system")) << s.ScreenText();
   s.WaitQuiet(Duration{300});
   EXPECT_FALSE(s.Exited()) << "ended without a key";
   ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
@@ -77,7 +79,7 @@ TEST_P(BankCannotLoad, ReportsOnTheGameScreen) {
   c.make(s);
   const std::string before = Snapshot(s.Dir());
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForText(c.report)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen(c.report)) << s.ScreenText();
   EXPECT_TRUE(s.AltScreen()) << "the report belongs on the game's screen";
   ExpectReportThenExit(s, std::regex_replace(c.report, std::regex("[.]"), "\\$&"));
   EXPECT_EQ(Snapshot(s.Dir()), before);
@@ -100,11 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::permissions(s.Dir() / "WORDS.DAT", fs::perms::none);
                    },
                    "Path/File access error", true},
-        BrokenBank{"size_32768",
-                   [](Session& s) { s.WriteFile("WORDS.DAT", CountingBank(32768)); },
+        BrokenBank{"size_32768", [](Session& s) { s.WriteFile("WORDS.DAT", CountingBank(32768)); },
                    "Illegal function call"},
-        BrokenBank{"size_65535",
-                   [](Session& s) { s.WriteFile("WORDS.DAT", CountingBank(65535)); },
+        BrokenBank{"size_65535", [](Session& s) { s.WriteFile("WORDS.DAT", CountingBank(65535)); },
                    "Illegal function call"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -117,11 +117,11 @@ TEST_P(BankEmpty, FailsAtTheFirstSecret) {
   Session s(GameOptions());
   if (exists) s.WriteFile("WORDS.DAT", "");
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForText(kHelpText)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen(kHelpText)) << s.ScreenText();
   EXPECT_EQ(s.ReadFile("WORDS.DAT"), "");
   EXPECT_TRUE(fs::is_regular_file(s.Dir() / "WORDS.DAT"));
   s.Send(" ");
-  ASSERT_TRUE(s.WaitForText("No words in WORDS.DAT")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen("No words in WORDS.DAT")) << s.ScreenText();
   ExpectReportThenExit(s, "No words in WORDS\\.DAT");
   EXPECT_EQ(s.ReadFile("WORDS.DAT"), "");
 }
@@ -139,7 +139,8 @@ void PrintTo(const GoodBank& c, std::ostream* os) { *os << c.name; }
 
 class BankLoads : public ::testing::TestWithParam<GoodBank> {};
 
-// The largest banks that fit, and a read-only one, load and stay as they were.
+// The largest banks that fit, a read-only one and the game's own load and
+// stay as they were.
 TEST_P(BankLoads, PlaysAndLeavesTheFileAlone) {
   const GoodBank& c = GetParam();
   Session s(GameOptions());
@@ -147,7 +148,7 @@ TEST_P(BankLoads, PlaysAndLeavesTheFileAlone) {
   fs::permissions(s.Dir() / "WORDS.DAT", c.perms);
   const std::string before = Snapshot(s.Dir());
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForText(kHelpText)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen(kHelpText)) << s.ScreenText();
   ASSERT_TRUE(CloseHelp(s));
   s.Send(keys::kCtrlC);
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
@@ -156,12 +157,13 @@ TEST_P(BankLoads, PlaysAndLeavesTheFileAlone) {
   EXPECT_EQ(Snapshot(s.Dir()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BankLoads,
-    ::testing::Values(GoodBank{"words_6553", CountingBank(32765)},
-                      GoodBank{"bytes_32767", CountingBank(32767)},
-                      GoodBank{"read_only", SmallBank(), fs::perms::owner_read}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BankLoads,
+                         ::testing::Values(GoodBank{"words_6553", CountingBank(32765)},
+                                           GoodBank{"bytes_32767", CountingBank(32767)},
+                                           GoodBank{"read_only", SmallBank(),
+                                                    fs::perms::owner_read},
+                                           GoodBank{"game_bank", GameBank()}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Bank bytes reach the screen only as code page 437 glyphs: a secret made of
 // BEL and ESC shows as "•←•←•" at the end of the game, and neither byte is
@@ -175,7 +177,7 @@ TEST(BankBytes, NeverReachTheTerminalRaw) {
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForText("Give up (Y/N)?")) << s.ScreenText();
   s.Send("y");
-  ASSERT_TRUE(s.WaitForText("The word was")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen("The word was")) << s.ScreenText();
   EXPECT_EQ(s.GameSpan(23, 1, 20), "  The word was •←•←•");
   EXPECT_EQ(s.Output().find('\x07'), std::string::npos);
   EXPECT_EQ(s.Output().find("\x1b\x07"), std::string::npos);

@@ -13,15 +13,14 @@ struct EndCase {
   // terminal encodes it.
   std::string_view closing_key;
   VTermKey closing_vterm_key = VTERM_KEY_NONE;
-  std::string typed;             // letters typed into the first row
+  std::string typed;  // letters typed into the first row
   int rows = 25, cols = 80;
   std::map<std::string, std::optional<std::string>> env;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) {
   *os << ::testing::PrintToString(std::string(c.closing_key)) << " key " << c.closing_vterm_key
-      << " then "
-      << ::testing::PrintToString(c.typed) << " at " << c.cols << "x" << c.rows;
+      << " then " << ::testing::PrintToString(c.typed) << " at " << c.cols << "x" << c.rows;
   for (const auto& [name, value] : c.env) *os << " " << name << "=" << value.value_or("(unset)");
 }
 
@@ -71,12 +70,14 @@ TEST_P(CtrlCEnds, ExitsZeroAndGivesTheTerminalBack) {
   EXPECT_TRUE(TerminalGivenBack(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CtrlCEnds,
-    ::testing::Values(Case({}, " ", ""), Case({}, "x", "ab"), Case({"/mono"}, keys::kEnter, "abcde"),
-                      Case({}, keys::kEsc, "q"), Case({}, keys::kF1, ""), Case(VTERM_KEY_UP, "zz"),
-                      Case({}, " ", "abc", 25, 40), Case({}, " ", "ab", 30, 100, {{"TERM", "xterm"}}),
-                      Case({}, " ", "w", 25, 80, {{"LANG", "C"}, {"LC_ALL", "C"}})));
+INSTANTIATE_TEST_SUITE_P(Cases, CtrlCEnds,
+                         ::testing::Values(Case({}, " ", ""), Case({}, "x", "ab"),
+                                           Case({"/mono"}, keys::kEnter, "abcde"),
+                                           Case({}, keys::kEsc, "q"), Case({}, keys::kF1, ""),
+                                           Case(VTERM_KEY_UP, "zz"), Case({}, " ", "abc", 25, 40),
+                                           Case({}, " ", "ab", 30, 100, {{"TERM", "xterm"}}),
+                                           Case({}, " ", "w", 25, 80,
+                                                {{"LANG", "C"}, {"LC_ALL", "C"}})));
 
 }  // namespace
 }  // namespace e2e

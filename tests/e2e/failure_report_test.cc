@@ -77,7 +77,7 @@ TEST_P(ReportNoColour, ReportsWaitsForAKeyAndExits255) {
   Session s(options);
   s.WriteFile("WORDS.DAT", SmallBank());
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForText("Hit any key to return to system")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
   std::smatch report;
   const std::string screen = s.ScreenText();
   ASSERT_TRUE(std::regex_search(screen, report, std::regex(kReport))) << screen;

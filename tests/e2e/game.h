@@ -10,6 +10,7 @@
 namespace e2e {
 
 inline constexpr std::string_view kHelpText = "Guess the ZenKAPur in six tries.";
+inline constexpr std::string_view kHelpLastLine = "'A' is not anywhere in the word";
 inline constexpr std::string_view kTitle = "ZEN-KAP-UR";
 // The report line after the failure's own text.
 inline constexpr const char* kReportTail = " in module ZENKAPUR at address [0-9A-F]{4}:[0-9A-F]{4}";
@@ -27,7 +28,7 @@ inline Options GameOptions(std::vector<std::string> args = {}, int rows = 25, in
 inline ::testing::AssertionResult StartToHelp(Session& s, const std::string& bank = SmallBank()) {
   s.WriteFile("WORDS.DAT", bank);
   if (auto started = s.Start(); !started) return started;
-  if (!s.WaitForText(kHelpText))
+  if (!s.WaitForText(kHelpText) || !s.WaitForScreen(kHelpLastLine))
     return ::testing::AssertionFailure() << "no opening help; the screen:\n" << s.ScreenText();
   return ::testing::AssertionSuccess();
 }
@@ -36,7 +37,7 @@ inline ::testing::AssertionResult StartToHelp(Session& s, const std::string& ban
 inline ::testing::AssertionResult WaitForBoard(Session& s) {
   if (!s.WaitForGone(kHelpText))
     return ::testing::AssertionFailure() << "the help stayed up; the screen:\n" << s.ScreenText();
-  if (!s.WaitForText(kTitle))
+  if (!s.WaitForScreen(kTitle))
     return ::testing::AssertionFailure() << "no board after the help:\n" << s.ScreenText();
   return ::testing::AssertionSuccess();
 }

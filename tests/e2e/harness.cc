@@ -63,9 +63,7 @@ std::string Hex(unsigned long v) {
 
 }  // namespace
 
-int PcFromAnsi(int ansi) {
-  return (ansi & 8) | (ansi & 2) | ((ansi & 1) << 2) | ((ansi & 4) >> 2);
-}
+int PcFromAnsi(int ansi) { return (ansi & 8) | (ansi & 2) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }
 
 Session::Session(Options options)
     : options_(std::move(options)), rows_(options_.rows), cols_(options_.cols) {
@@ -168,8 +166,11 @@ std::optional<std::string> Session::ReadFile(const std::string& name) const {
     return open(path.c_str(), flags | O_CLOEXEC, 0644);
   };
   switch (options_.in) {
-    case Stream::kTerminal: break;
-    case Stream::kNull: in_fd = open_or_fail("/dev/null", O_RDONLY); break;
+    case Stream::kTerminal:
+      break;
+    case Stream::kNull:
+      in_fd = open_or_fail("/dev/null", O_RDONLY);
+      break;
     case Stream::kPipe: {
       int p[2];
       if (pipe2(p, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe";
@@ -184,8 +185,11 @@ std::optional<std::string> Session::ReadFile(const std::string& name) const {
     }
   }
   switch (options_.out) {
-    case Stream::kTerminal: break;
-    case Stream::kNull: out_fd = open_or_fail("/dev/null", O_WRONLY); break;
+    case Stream::kTerminal:
+      break;
+    case Stream::kNull:
+      out_fd = open_or_fail("/dev/null", O_WRONLY);
+      break;
     case Stream::kPipe: {
       int p[2];
       if (pipe2(p, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe";
@@ -391,6 +395,10 @@ bool Session::WaitForText(std::string_view text, Duration timeout) {
   return WaitUntil([&] { return Find(text).has_value(); }, timeout);
 }
 
+bool Session::WaitForScreen(std::string_view text, Duration timeout) {
+  return WaitForText(text, timeout) && WaitQuiet(kSettle, timeout);
+}
+
 bool Session::WaitForGone(std::string_view text, Duration timeout) {
   return WaitUntil([&] { return !Find(text).has_value(); }, timeout);
 }
@@ -400,7 +408,8 @@ bool Session::WaitForExit(Duration timeout) {
 }
 
 bool Session::WaitQuiet(Duration quiet, Duration timeout) {
-  return WaitUntil([&] { return Clock::now() - last_output_ >= quiet; }, timeout);
+  const auto since = Clock::now();
+  return WaitUntil([&] { return Clock::now() - std::max(last_output_, since) >= quiet; }, timeout);
 }
 
 void Session::Pump(Duration duration) {
@@ -473,10 +482,9 @@ int Session::ColorOf(VTermColor color, bool bold) const {
   } else {
     // 256-colour and direct colours: the nearest of the 16, as xterm shows them.
     static constexpr int kXterm[16][3] = {
-        {0, 0, 0},       {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
-        {0, 0, 238},     {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
-        {127, 127, 127}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {92, 92, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},  {0, 0, 238}, {205, 0, 205},
+        {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+        {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     vterm_screen_convert_color_to_rgb(screen_, &color);
     int best = INT_MAX;
     for (int i = 0; i < 16; ++i) {
@@ -600,8 +608,7 @@ std::string Session::GameText() const {
 
 ::testing::AssertionResult TerminalGivenBack(const Session& session) {
   if (!session.Exited()) return ::testing::AssertionFailure() << "still running";
-  if (session.AltScreen())
-    return ::testing::AssertionFailure() << "left in the alternate screen";
+  if (session.AltScreen()) return ::testing::AssertionFailure() << "left in the alternate screen";
   if (!session.CursorVisible()) return ::testing::AssertionFailure() << "cursor left hidden";
   return SameTermios(session.TermiosAtStart(), session.TermiosNow());
 }
@@ -619,8 +626,7 @@ std::string GameBank() {
     const std::string bank = bytes.str();
     bool ok = bank.size() >= 10 && bank.size() % 5 == 0 && bank.size() <= 32765;
     for (size_t i = 0; ok && i < bank.size(); ++i) ok = bank[i] >= 'A' && bank[i] <= 'Z';
-    for (size_t i = 5; ok && i < bank.size(); i += 5)
-      ok = bank.compare(i - 5, 5, bank, i, 5) <= 0;
+    for (size_t i = 5; ok && i < bank.size(); i += 5) ok = bank.compare(i - 5, 5, bank, i, 5) <= 0;
     if (ok) return bank;
   }
   return SmallBank();

@@ -31,6 +31,9 @@ using Duration = std::chrono::milliseconds;
 // Waits are for a condition, never for speed: generous enough for a loaded
 // machine or a sanitizer build, and they return as soon as it holds.
 inline constexpr Duration kWait{10000};
+// A screen update can arrive in several reads: once the first part shows,
+// this much silence means the rest has come too.
+inline constexpr Duration kSettle{150};
 
 // Keys as a terminal in its usual modes sends them.
 namespace keys {
@@ -117,8 +120,10 @@ class Session {
   bool WaitForGone(std::string_view text, Duration timeout = kWait);
   // The child has been reaped and all it wrote has been read.
   bool WaitForExit(Duration timeout = kWait);
-  // No output for `quiet` in a row.
-  bool WaitQuiet(Duration quiet, Duration timeout = kWait);
+  // No output for `quiet` in a row, counted from the call at the earliest.
+  bool WaitQuiet(Duration quiet = kSettle, Duration timeout = kWait);
+  // The text shows and the update that brought it has been read in full.
+  bool WaitForScreen(std::string_view text, Duration timeout = kWait);
   // Reads output for this long.
   void Pump(Duration duration);
   // Sends `key` every `every` until the child exits, for prompts that drop

@@ -1,7 +1,7 @@
 // The harness itself, against /bin/sh: what the game suites rely on it to see.
-#include <signal.h>
-
 #include "e2e/harness.h"
+
+#include <signal.h>
 
 namespace e2e {
 namespace {
@@ -19,7 +19,9 @@ struct ColorCase {
   int bg;
 };
 
-void PrintTo(const ColorCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.sgr)); }
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.sgr));
+}
 
 class HarnessColor : public ::testing::TestWithParam<ColorCase> {};
 
@@ -45,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"\\033[93m", 14, -1}, ColorCase{"\\033[34m", 1, -1},
                       ColorCase{"\\033[90m", 8, -1}, ColorCase{"\\033[1;37m", 15, -1},
                       ColorCase{"\\033[38;5;11m", 14, -1}, ColorCase{"\\033[38;5;226m", 14, -1},
-                      ColorCase{"\\033[38;2;255;255;255m", 15, -1},
-                      ColorCase{"\\033[37;40m", 7, 0}, ColorCase{"\\033[1;37;44m", 15, 1},
-                      ColorCase{"\\033[32;40;7m", 0, 2}));
+                      ColorCase{"\\033[38;2;255;255;255m", 15, -1}, ColorCase{"\\033[37;40m", 7, 0},
+                      ColorCase{"\\033[1;37;44m", 15, 1}, ColorCase{"\\033[32;40;7m", 0, 2}));
 
 TEST(Harness, TracksAlternateScreenAndCursor) {
-  Session s(Shell("printf 'main'; printf '\\033[?1049h\\033[?25lalt'; read x;"
-                  "printf '\\033[?25h\\033[?1049l'"));
+  Session s(
+      Shell("printf 'main'; printf '\\033[?1049h\\033[?25lalt'; read x;"
+            "printf '\\033[?25h\\033[?1049l'"));
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitForText("alt"));
   EXPECT_TRUE(s.AltScreen());
@@ -130,15 +132,14 @@ TEST_P(HarnessStreams, RedirectsStdinAndStdout) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, HarnessStreams,
-    ::testing::Values(StreamCase{Stream::kTerminal, Stream::kTerminal, "TT"},
-                      StreamCase{Stream::kNull, Stream::kTerminal, "FT"},
-                      StreamCase{Stream::kPipe, Stream::kTerminal, "FT"},
-                      StreamCase{Stream::kFile, Stream::kTerminal, "FT"},
-                      StreamCase{Stream::kTerminal, Stream::kPipe, "TF"},
-                      StreamCase{Stream::kTerminal, Stream::kFile, "TF"},
-                      StreamCase{Stream::kNull, Stream::kNull, "FF"}));
+INSTANTIATE_TEST_SUITE_P(Modes, HarnessStreams,
+                         ::testing::Values(StreamCase{Stream::kTerminal, Stream::kTerminal, "TT"},
+                                           StreamCase{Stream::kNull, Stream::kTerminal, "FT"},
+                                           StreamCase{Stream::kPipe, Stream::kTerminal, "FT"},
+                                           StreamCase{Stream::kFile, Stream::kTerminal, "FT"},
+                                           StreamCase{Stream::kTerminal, Stream::kPipe, "TF"},
+                                           StreamCase{Stream::kTerminal, Stream::kFile, "TF"},
+                                           StreamCase{Stream::kNull, Stream::kNull, "FF"}));
 
 TEST(Harness, PipesStdinThrough) {
   Options options = Shell("read line; printf '<%s>' \"$line\"");
@@ -164,8 +165,9 @@ TEST(Harness, ResizeReachesTheChild) {
 // Keys as raw bytes, split, and as the terminal encodes them in the mode the
 // program asked for (application cursor keys after DECCKM).
 TEST(Harness, DeliversKeys) {
-  Session s(Shell("stty raw -echo; printf '\\033[?1hgo';"
-                  "dd bs=1 count=10 2>/dev/null | od -An -c; stty sane"));
+  Session s(
+      Shell("stty raw -echo; printf '\\033[?1hgo';"
+            "dd bs=1 count=10 2>/dev/null | od -An -c; stty sane"));
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitForText("go"));
   s.Send(keys::kF1);
@@ -177,7 +179,8 @@ TEST(Harness, DeliversKeys) {
 }
 
 TEST(Harness, RunsInItsOwnDirectoryAndEnvironment) {
-  Options options = Shell("cat WORDS.DAT; printf '|%s|%s|%s' \"$LANG\" \"${TERM-unset}\" \"$EXTRA\"");
+  Options options =
+      Shell("cat WORDS.DAT; printf '|%s|%s|%s' \"$LANG\" \"${TERM-unset}\" \"$EXTRA\"");
   options.env = {{"TERM", std::nullopt}, {"EXTRA", "x"}};
   Session s(options);
   s.WriteFile("WORDS.DAT", "CRANE\x1b[2J");

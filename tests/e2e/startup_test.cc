@@ -8,11 +8,17 @@ namespace {
 struct TailCase {
   std::vector<std::string> args;
   bool mono;
+  std::string term;  // empty for the default
 };
+
+TailCase Tail(std::vector<std::string> args, bool mono, std::string term = "") {
+  return TailCase{std::move(args), mono, std::move(term)};
+}
 
 void PrintTo(const TailCase& c, std::ostream* os) {
   for (const auto& arg : c.args) *os << ::testing::PrintToString(arg) << " ";
   *os << (c.mono ? "mono" : "colour");
+  if (!c.term.empty()) *os << " TERM=" << c.term;
 }
 
 std::string Repeat(std::string_view s, int n) {
@@ -24,14 +30,17 @@ std::string Repeat(std::string_view s, int n) {
 class StartPalette : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(StartPalette, ShowsTheOpeningHelpInThePalette) {
-  Session s(GameOptions(GetParam().args));
+  Options options = GameOptions(GetParam().args);
+  if (!GetParam().term.empty()) options.env["TERM"] = GetParam().term;
+  Session s(options);
   ASSERT_TRUE(StartToHelp(s));
   EXPECT_TRUE(s.AltScreen());
   EXPECT_FALSE(s.CursorVisible());
 
   EXPECT_EQ(s.GameSpan(2, 15, 10), kTitle);
   const int title_colors[] = {10, 10, 10, 7, 15, 15, 15, 7, 14, 14};
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(s.GameCell(2, 15 + k).fg, title_colors[k]) << "title column " << 15 + k;
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(s.GameCell(2, 15 + k).fg, title_colors[k]) << "title column " << 15 + k;
 
   EXPECT_EQ(s.GameSpan(3, 1, 39), " ╒" + Repeat("═", 36) + "╕");
   EXPECT_EQ(s.GameSpan(4, 1, 39), " │ Guess the ZenKAPur in six tries.   │");
@@ -64,17 +73,35 @@ TEST_P(StartPalette, ShowsTheOpeningHelpInThePalette) {
 }
 
 // None but "/mono" itself (any case, after blanks) is the monochrome switch,
-// and nothing that merely resembles an about switch is one.
+// and nothing that merely resembles an about switch is one. An 8-colour
+// terminal shows the same colours, the bright half in bold.
 INSTANTIATE_TEST_SUITE_P(
     Tails, StartPalette,
-    ::testing::Values(TailCase{{}, false}, TailCase{{"/mono"}, true}, TailCase{{"/MONO"}, true},
-                      TailCase{{"  /MoNo"}, true}, TailCase{{"", "/mono"}, true},
-                      TailCase{{"/mono "}, false}, TailCase{{"/mono", "x"}, false},
-                      TailCase{{"/mono", "/about"}, false}, TailCase{{"\t/mono"}, false},
-                      TailCase{{"/about", "x"}, false}, TailCase{{"/about "}, false},
-                      TailCase{{"-about"}, false}, TailCase{{"\t/about"}, false},
-                      TailCase{{"/abou"}, false}, TailCase{{"/help/"}, false},
-                      TailCase{{"--help"}, false}, TailCase{{"x"}, false}));
+    ::testing::Values(Tail({}, false), Tail({"/mono"}, true), Tail({"/MONO"}, true),
+                      Tail({"  /MoNo"}, true), Tail({"", "/mono"}, true), Tail({"/mono "}, false),
+                      Tail({"/mono", "x"}, false), Tail({"/mono", "/about"}, false),
+                      Tail({"\t/mono"}, false), Tail({"/about", "x"}, false),
+                      Tail({"/about "}, false), Tail({"-about"}, false), Tail({"\t/about"}, false),
+                      Tail({"/abou"}, false), Tail({"/help/"}, false), Tail({"--help"}, false),
+                      Tail({"x"}, false), Tail({}, false, "xterm"),
+                      Tail({"/mono"}, true, "xterm")));
+
+// Outside a UTF-8 locale the boxes come from the terminal's line-drawing set
+// and no byte above 127 is written.
+TEST(StartPlain, DrawsBoxesWithLineDrawingOutsideUtf8) {
+  Options options = GameOptions();
+  options.env["LANG"] = "C";
+  options.env["LC_ALL"] = "C";
+  Session s(options);
+  ASSERT_TRUE(StartToHelp(s));
+  EXPECT_EQ(s.GameSpan(3, 1, 39), " ┌" + Repeat("─", 36) + "┐");
+  EXPECT_EQ(s.GameSpan(11, 2, 17), "│ │W││U││M││B││O│");
+  EXPECT_EQ(s.GameSpan(2, 15, 10), kTitle);
+  EXPECT_EQ(s.GameCell(11, 5).fg, 2);
+  size_t high = 0;
+  for (const unsigned char byte : s.Output()) high += byte >= 0x80;
+  EXPECT_EQ(high, 0u);
+}
 
 struct SizeCase {
   int rows, cols;
@@ -95,8 +122,8 @@ TEST_P(StartCentred, CentresThePlayScreen) {
   const TermPos origin = s.GameOrigin();
   for (int row = 0; row < size.rows; ++row) {
     for (int col = 0; col < size.cols; ++col) {
-      const bool inside = row >= origin.row && row < origin.row + 25 && col >= origin.col &&
-                          col < origin.col + 40;
+      const bool inside =
+          row >= origin.row && row < origin.row + 25 && col >= origin.col && col < origin.col + 40;
       if (!inside) {
         EXPECT_EQ(s.Cell(row, col).ch, " ") << "at " << row << "," << col;
       }
@@ -108,40 +135,58 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StartCentred,
                          ::testing::Values(SizeCase{25, 40}, SizeCase{25, 80}, SizeCase{26, 81},
                                            SizeCase{31, 101}, SizeCase{50, 132}));
 
-// A resize while the help waits moves the play screen to the new centre and
-// keeps the help up; a terminal too small for it does not end the game.
-TEST(StartResize, FollowsTheTerminalSize) {
-  Session s(GameOptions({}, 25, 80));
-  ASSERT_TRUE(StartToHelp(s));
+struct ResizeCase {
+  std::vector<SizeCase> sizes;  // the first is the size at start
+};
 
-  s.Resize(31, 100);
-  ASSERT_TRUE(s.WaitUntil([&] {
-    const auto title = s.Find(kTitle);
-    return title && title->row == 4 && title->col == 44 && s.Find(kHelpText);
-  })) << s.ScreenText();
-
-  s.Resize(20, 30);
-  ASSERT_TRUE(s.WaitForGone(kTitle)) << s.ScreenText();
-  EXPECT_FALSE(s.Exited());
-
-  s.Resize(25, 40);
-  ASSERT_TRUE(s.WaitUntil([&] { return s.GameSpan(2, 15, 10) == kTitle && s.Find(kHelpText); }))
-      << s.ScreenText();
-  EXPECT_EQ(s.GameCell(11, 5).fg, 2);
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+  for (const SizeCase& size : c.sizes) *os << size.cols << "x" << size.rows << " ";
 }
 
-// A terminal too small at start shows no play screen until it fits.
-TEST(StartResize, WaitsForATerminalThatFits) {
-  Session s(GameOptions({}, 24, 39));
+class StartResize : public ::testing::TestWithParam<ResizeCase> {};
+
+// The opening help follows the terminal's size: re-centred when it still
+// fits, a notice instead while it is too small, back when it fits again.
+TEST_P(StartResize, FollowsTheTerminalSize) {
+  const std::vector<SizeCase>& sizes = GetParam().sizes;
+  Session s(GameOptions({}, sizes[0].rows, sizes[0].cols));
   s.WriteFile("WORDS.DAT", SmallBank());
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitQuiet(Duration{500}));
-  EXPECT_FALSE(s.Exited());
-  EXPECT_FALSE(s.Find(kTitle)) << s.ScreenText();
-  s.Resize(25, 80);
-  ASSERT_TRUE(s.WaitForText(kHelpText)) << s.ScreenText();
-  EXPECT_EQ(s.GameSpan(2, 15, 10), kTitle);
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const SizeCase size = sizes[i];
+    if (i > 0) s.Resize(size.rows, size.cols);
+    SCOPED_TRACE(::testing::Message() << "at " << size.cols << "x" << size.rows);
+    if (size.rows >= 25 && size.cols >= 40) {
+      ASSERT_TRUE(s.WaitUntil([&] {
+        const auto title = s.Find(kTitle);
+        return title && title->row == (size.rows - 25) / 2 + 1 &&
+               title->col == (size.cols - 40) / 2 + 14 && s.Find(kHelpLastLine);
+      })) << s.ScreenText();
+      s.WaitQuiet();
+      EXPECT_EQ(s.GameSpan(4, 1, 39), " │ Guess the ZenKAPur in six tries.   │");
+      EXPECT_EQ(s.GameCell(11, 5).fg, 2);
+    } else {
+      auto notice_only = [&] {
+        const std::string screen = s.ScreenText();
+        return !s.Find(kTitle) && !s.Find("│") &&
+               screen.find_first_not_of(" \n") != std::string::npos;
+      };
+      ASSERT_TRUE(s.WaitUntil(notice_only)) << "no notice in place of the game:\n"
+                                            << s.ScreenText();
+      s.WaitQuiet();
+      EXPECT_TRUE(notice_only()) << s.ScreenText();
+      EXPECT_FALSE(s.Exited());
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StartResize,
+                         ::testing::Values(ResizeCase{{{25, 80}, {31, 100}, {25, 40}}},
+                                           ResizeCase{{{25, 80}, {24, 100}, {25, 80}}},
+                                           ResizeCase{{{25, 80}, {25, 39}, {26, 41}}},
+                                           ResizeCase{{{25, 80}, {20, 30}, {25, 80}}},
+                                           ResizeCase{{{24, 39}, {25, 80}}},
+                                           ResizeCase{{{25, 80}, {24, 100}, {20, 30}, {25, 40}}}));
 
 }  // namespace
 }  // namespace e2e

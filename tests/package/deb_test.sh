@@ -25,9 +25,10 @@ deb=${debs[0]}
 
 check "package name" same "$(dpkg-deb -f "$deb" Package)" zenkapur
 check "section" same "$(dpkg-deb -f "$deb" Section)" games
-depends=$(dpkg-deb -f "$deb" Depends)
+# The package names alone, one a line, versions dropped.
+depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g')
 for library in libc6 libncursesw6 libtinfo6 libstdc++6; do
-  check "depends on $library" has ", $depends," " $library "
+  check "depends on $library" grep -qxF "$library" <<<"$depends"
 done
 check "has a maintainer" has "$(dpkg-deb -f "$deb" Maintainer)" "@"
 
@@ -50,9 +51,11 @@ check "about exit status" same "$status" 0
 # take the game to the packaged one. Close the opening help, enter the
 # bank's first word, then end with Ctrl+C (or N after a win at once).
 export TMUX=
-sock=$scratch/tmux.sock
+# A socket path has a short limit, which a deep build folder can pass.
+sock_dir=$(mktemp -d)
+sock=$sock_dir/tmux
 tmux_() { tmux -S "$sock" -f "$scratch/tmux.conf" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null' EXIT
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$sock_dir"' EXIT
 echo "set -g status off" >"$scratch/tmux.conf"
 screen() { tmux_ capture-pane -p -t play 2>/dev/null; }
 wait_for() {  # wait_for TEXT...: until the screen shows one of them

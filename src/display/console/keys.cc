@@ -323,11 +323,13 @@ bool KeyDecoder::Resolve(std::string_view seq, KeyId& id) const {
     else if (intro == 'O' && b < 0)
       m = a;
     if (!ModsOf(m, mods)) return false;
+    // The keypad has modifiers in its own SS3 form only.
     bases[0] = std::string("\033O") + last;
-    bases[1] = std::string("\033[") + last;
+    if (intro == '[') bases[1] = std::string("\033[") + last;
   }
   for (const std::string& base : bases) {
-    if (const KeyId* hit = base.empty() ? nullptr : Find(base)) {
+    const KeyId* hit = base.empty() ? nullptr : Find(base);
+    if (hit && (intro == 'O' || hit->key >= kF1)) {
       id = *hit;
       id.mods |= mods;
       return true;
