@@ -150,10 +150,7 @@ Text PickSecret() {
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
   if (whole_words == 0) FailureReport("No words in WORDS.DAT", FailPlace::kBankEmpty);
 
-  Text secret(Entry(WordBank.BankText, DrawIndex(r, whole_words)));
-  for (char& ch : secret)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return secret;
+  return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
 }
 
 int16_t FindWord(std::string_view word, int* probes) {

@@ -15,12 +15,6 @@ int16_t GaveUp = 0;
 int16_t LastScore = 0;
 Text Answer;
 
-Text UpperCased(Text s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
 bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
 }

@@ -26,12 +26,6 @@ constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-Text UpperCased(Text s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
 void WriteMessage(const Text& text) {
   SetColor(kMessageColor);
   MoveCursor(23, 3);

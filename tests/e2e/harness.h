@@ -133,7 +133,7 @@ class Session {
 
   pid_t Pid() const { return pid_; }
   bool Exited() const { return reaped_; }
-  // Set once the child has exited normally / died of a signal.
+  // The status once the child has exited, the signal once one killed it.
   std::optional<int> ExitCode() const;
   std::optional<int> TermSignal() const;
   void Signal(int sig) const;

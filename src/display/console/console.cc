@@ -113,6 +113,12 @@ uint64_t NextRandom() {
 
 const ScreenGrid& Screen() { return gGrid; }
 
+Text UpperCased(Text s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }

@@ -12,6 +12,9 @@
 
 using Text = std::string;
 
+// Upper-casing changes a-z only; every other byte stays as it is.
+Text UpperCased(Text s);
+
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 40;
 
