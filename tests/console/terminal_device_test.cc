@@ -167,7 +167,8 @@ void Type(Child& c, std::string_view bytes) {
 }
 
 void Resize(Child& c, int rows, int cols) {
-  const struct winsize ws {static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  const struct winsize ws {static_cast<unsigned short>(rows), static_cast<unsigned short>(cols),
+                           0, 0};
   ioctl(c.master, TIOCSWINSZ, &ws);
 }
 
@@ -365,18 +366,20 @@ TEST(TerminalDevice, NoticeWhenTooSmallRepaintWhenItFits) {
   ASSERT_TRUE(WaitReport(*child, "up"));
   Settle(*child);
   size_t mark = child->out.size();
+  auto shows = [&](const char* text) {
+    return Pump(*child, 3000, [&] { return child->out.find(text, mark) != std::string::npos; });
+  };
   Resize(*child, 20, 39);
-  EXPECT_TRUE(Pump(*child, 3000, [&] { return child->out.find("40 x 25", mark) != std::string::npos; }));
+  EXPECT_TRUE(shows("40 x 25"));
   Settle(*child);
   EXPECT_EQ(child->out.find("HELLO", mark), std::string::npos);
   mark = child->out.size();
   Resize(*child, 40, 100);
-  EXPECT_TRUE(Pump(*child, 3000, [&] { return child->out.find("HELLO", mark) != std::string::npos; }));
+  EXPECT_TRUE(shows("HELLO"));
   Settle(*child);
   mark = child->out.size();
   kill(child->pid, SIGCONT);
-  EXPECT_TRUE(Pump(*child, 3000, [&] { return child->out.find("HELLO", mark) != std::string::npos; }))
-      << "SIGCONT repaints";
+  EXPECT_TRUE(shows("HELLO")) << "SIGCONT repaints";
   Type(*child, "q");
   EXPECT_EQ(WaitExit(*child), 0);
   EXPECT_TRUE(SameModes(Modes(*child), child->found));

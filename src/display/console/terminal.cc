@@ -8,7 +8,6 @@
 #undef columns
 
 #include <errno.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,156 +23,9 @@
 #include <ctime>
 
 #include "display/console/cp437.h"
+#include "display/console/terminal_signals.h"
 
 namespace {
-
-// ---- Signals. Handlers set a flag and write the self-pipe, nothing more;
-// the crash handler alone acts at once, with async-signal-safe calls only.
-
-volatile sig_atomic_t gTerminate = 0;  // the signal that asks us to end
-volatile sig_atomic_t gSuspend = 0;
-volatile sig_atomic_t gResume = 0;
-volatile sig_atomic_t gResize = 0;
-int gWakeRead = -1;
-volatile sig_atomic_t gWakeWrite = -1;
-
-// The terminal modes as found, for every way of giving the terminal back.
-struct termios gFound;
-volatile sig_atomic_t gFoundValid = 0;
-char gCrashText[512];
-volatile sig_atomic_t gCrashLen = 0;
-
-constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kScreenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kMaxSignal = 65;
-struct sigaction gOld[kMaxSignal];
-bool gCaught[kMaxSignal];
-
-void OnSignal(int sig) {
-  const int saved = errno;
-  switch (sig) {
-    case SIGTSTP:
-      gSuspend = 1;
-      break;
-    case SIGCONT:
-      gResume = 1;
-      break;
-    case SIGWINCH:
-      gResize = 1;
-      break;
-    default:
-      gTerminate = sig;
-  }
-  const int fd = gWakeWrite;
-  if (fd >= 0) {
-    const char byte = 0;
-    if (write(fd, &byte, 1) < 0) {
-      // A full pipe already wakes the read.
-    }
-  }
-  errno = saved;
-}
-
-void OnCrash(int sig, siginfo_t* info, void*) {
-  if (gCrashLen > 0 && write(STDOUT_FILENO, gCrashText, static_cast<size_t>(gCrashLen)) < 0) {
-    // Nothing more can be done for the screen.
-  }
-  if (gFoundValid) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
-  struct sigaction before = gOld[sig];
-  if (before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
-  sigaction(sig, &before, nullptr);
-  // A fault comes back when the instruction runs again; a sent signal has
-  // to be sent again. Either way it meets the action it had before us.
-  if (info == nullptr || info->si_code <= 0) raise(sig);
-}
-
-void Catch(int sig, const struct sigaction& sa) {
-  if (gCaught[sig]) return;
-  if (sigaction(sig, &sa, &gOld[sig]) != 0) return;
-  gCaught[sig] = true;
-  // A signal ignored when we started (nohup, a background job) stays ignored.
-  if (gOld[sig].sa_handler == SIG_IGN && sig != SIGCONT && sig != SIGWINCH) {
-    sigaction(sig, &gOld[sig], nullptr);
-    gCaught[sig] = false;
-  }
-}
-
-void InstallHandlers(bool full_screen) {
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  for (const int sig : kQuitSignals) Catch(sig, sa);
-  if (full_screen)
-    for (const int sig : kScreenSignals) Catch(sig, sa);
-  struct sigaction crash {};
-  crash.sa_sigaction = OnCrash;
-  crash.sa_flags = SA_SIGINFO;
-  sigemptyset(&crash.sa_mask);
-  for (const int sig : kCrashSignals) Catch(sig, crash);
-}
-
-void RemoveHandlers() {
-  for (int sig = 1; sig < kMaxSignal; ++sig) {
-    if (!gCaught[sig]) continue;
-    sigaction(sig, &gOld[sig], nullptr);
-    gCaught[sig] = false;
-  }
-}
-
-bool OpenWakePipe() {
-  if (gWakeRead >= 0) return true;
-  int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  gWakeRead = fds[0];
-  gWakeWrite = fds[1];
-  return true;
-}
-
-void CloseWakePipe() {
-  if (gWakeRead < 0) return;
-  const int write_end = gWakeWrite;
-  gWakeWrite = -1;
-  close(write_end);
-  close(gWakeRead);
-  gWakeRead = -1;
-}
-
-void DrainWakePipe() {
-  char buf[64];
-  while (read(gWakeRead, buf, sizeof buf) > 0) {
-  }
-}
-
-// Ends the process by `sig` with its default action, so that the parent
-// sees the death by signal.
-[[noreturn]] void DieBy(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-  _exit(128 + sig);
-}
-
-// When exit() runs while the full screen is up, nothing else gives the
-// terminal back.
-void RestoreAtExit() {
-  if (!gFoundValid) return;
-  if (gCrashLen > 0 && write(STDOUT_FILENO, gCrashText, static_cast<size_t>(gCrashLen)) < 0) {
-  }
-  tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
-}
-
-void SetCrashText(const std::string& text) {
-  const size_t n = text.size() < sizeof gCrashText ? text.size() : 0;
-  std::memcpy(gCrashText, text.data(), n);
-  gCrashLen = static_cast<sig_atomic_t>(n);
-}
 
 // ---- Glyphs.
 
@@ -338,7 +190,9 @@ TerminalDevice::TerminalDevice() = default;
 
 TerminalDevice::~TerminalDevice() { Close(); }
 
-bool TerminalDevice::Redirected() { return !IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO); }
+bool TerminalDevice::Redirected() {
+  return !IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
+}
 
 bool TerminalDevice::Open() {
   if (open_) return true;
@@ -347,24 +201,18 @@ bool TerminalDevice::Open() {
   const TerminalTraits traits = ReadTerminalTraits(term);
   if (!ShowsColourText(traits)) return false;
 
-  if (tcgetattr(STDIN_FILENO, &gFound) != 0) return false;
-  gFoundValid = 1;
+  struct termios found;
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
   EnsureLocale();
   utf8_ = LocaleIsUtf8();
   decoder_ = MakeKeyDecoder(traits, utf8_);
   decoder_set_ = true;
-  if (!OpenWakePipe()) {
-    gFoundValid = 0;
+  KeepFoundModes(found, traits.restore);
+  // Ours before newterm, which installs its own only where it finds none.
+  if (!CatchSignals(true)) {
+    GiveBack();
     return false;
   }
-  SetCrashText(traits.restore);
-  static bool at_exit = false;
-  if (!at_exit) at_exit = std::atexit(RestoreAtExit) == 0;
-  gSuspend = 0;
-  gResume = 0;
-  gResize = 0;
-  // Ours before newterm, which installs its own only where it finds none.
-  InstallHandlers(true);
 
   screen_ = newterm(term, stdout, stdin);
   if (screen_ == nullptr) {
@@ -435,13 +283,10 @@ void TerminalDevice::GiveBack() {
     Close();
     return;
   }
-  if (gFoundValid) tcsetattr(STDIN_FILENO, TCSADRAIN, &gFound);
-  gFoundValid = 0;
-  gCrashLen = 0;
+  RestoreFoundModes(TCSADRAIN);
   outside_read_ = false;
-  RemoveHandlers();
-  CloseWakePipe();
-  if (gTerminate) DieBy(gTerminate);
+  ReleaseSignals();
+  EndIfAsked();
 }
 
 // ---- Output.
@@ -559,7 +404,8 @@ void TerminalDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
 // The failure report waits for a key on a terminal in its ordinary mode:
 // keys without echo for the length of the read only.
 void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses) {
-  if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &gFound) != 0) {
+  struct termios found;
+  if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found) != 0) {
     // Nothing to read from: the wait alone.
     if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
     return;
@@ -570,11 +416,13 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
     decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
     decoder_set_ = true;
   }
-  if (!OpenWakePipe()) return;
-  gFoundValid = 1;
+  KeepFoundModes(found, "");
+  if (!CatchSignals(false)) {
+    GiveBack();
+    return;
+  }
   outside_read_ = true;
-  InstallHandlers(false);
-  struct termios keys = gFound;
+  struct termios keys = found;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
@@ -585,12 +433,10 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
 
 void TerminalDevice::EndOutsideRead() {
   // Not TCSADRAIN's wait, and not TCSAFLUSH, which would drop typed keys.
-  tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
-  gFoundValid = 0;
+  RestoreFoundModes(TCSANOW);
   outside_read_ = false;
-  RemoveHandlers();
-  CloseWakePipe();
-  if (gTerminate) DieBy(gTerminate);
+  ReleaseSignals();
+  EndIfAsked();
 }
 
 // Waits for bytes, a signal or the end of timeout_ms, whichever is first, and
@@ -609,13 +455,13 @@ void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
     const int escape = decoder_.MsToExpiry(now);
     if (escape >= 0 && escape < wait) wait = escape;
 
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, wait);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       Hangup();
     }
-    if (fds[1].revents & POLLIN) DrainWakePipe();
+    if (fds[1].revents & POLLIN) DrainSignalWake();
     bool input = false;
     if (fds[0].revents & POLLIN) {
       char buf[512];
@@ -643,49 +489,29 @@ void TerminalDevice::Hangup() {
 
 // Acts on the signals that came; true when there were any.
 bool TerminalDevice::ServeSignals() {
-  if (!gTerminate && !gSuspend && !gResume && !gResize) return false;
-  if (gTerminate) {
-    const int sig = gTerminate;
+  if (!SignalsPending()) return false;
+  const SignalsSeen seen = TakeSignals();
+  if (seen.end) {
     GiveBack();
-    DieBy(sig);
+    DieBy(seen.end);
   }
-  bool repaint = false;
-  if (gSuspend) {
-    gSuspend = 0;
-    if (open_) Suspend();
-    repaint = true;
-  }
-  if (gResume) {
-    gResume = 0;
+  if (!open_) return true;
+  if (seen.suspend) {
+    Suspend();
+  } else if (seen.resume) {
     // Stopped by a signal we cannot catch: the shell may have set its own
     // modes meanwhile.
-    if (open_) reset_prog_mode();
-    repaint = true;
+    reset_prog_mode();
   }
-  if (gResize) {
-    gResize = 0;
-    repaint = true;
-  }
-  if (repaint && open_) Repaint();
+  Repaint();
   return true;
 }
 
-// Gives the terminal back, stops, and takes the full screen again on SIGCONT.
+// Gives the terminal back, stops, and takes the full screen again once
+// continued.
 void TerminalDevice::Suspend() {
   endwin();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &gFound);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  struct sigaction ours {};
-  sigaction(SIGTSTP, &dfl, &ours);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
-  // Continued.
-  sigaction(SIGTSTP, &ours, nullptr);
-  gResume = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes());
+  StopHere();
   reset_prog_mode();
 }

@@ -1,0 +1,511 @@
+// zenkapur-bench: what a player feels of the game (start-up, waiting for a
+// key, typing, a whole game, memory), measured on a pseudo-terminal beside a
+// minimal ncursesw program, zenkapur-bench-reference, in the same run.
+//
+// It prints figures and whether each meets its target; it exits non-zero
+// only when it could not run, never because of a figure.
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Waits are for a screen to show, never for speed: far past any figure.
+constexpr Clock::duration kLimit = seconds(10);
+// A burst of output has ended after this much silence.
+constexpr Clock::duration kQuiet = milliseconds(100);
+// After a key shows: long enough for the rest of its update to arrive.
+constexpr Clock::duration kSettle = milliseconds(20);
+constexpr Clock::duration kWaitSpan = seconds(5);
+constexpr int kTypedLetters = 50;
+constexpr std::string_view kCtrlC = "\x03";
+constexpr std::string_view kBackspace = "\x7f";
+
+// Both programs centre a 40 x 25 area on the 80 x 25 terminal.
+constexpr int kLeft = (80 - 40) / 2;
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  return buf;
+}
+
+bool RowHas(const Session& s, int row, std::string_view text) {
+  return s.Row(row).find(text) != std::string::npos;
+}
+
+// What the bench knows of a program's screens.
+struct Program {
+  std::string name;
+  std::string path;
+  std::function<bool(const Session&)> opening;  // the whole opening screen shows
+  std::string to_entry;                         // keys from there to typing
+  std::function<bool(const Session&)> at_entry;
+  int echo_row = 0;  // where the first typed letter shows
+  int echo_col = 0;
+};
+
+// Terminal position of tile k (1-5) of try r (1-6) of the game's board.
+int TileRow(int r) { return 3 * r + 2; }
+int TileCol(int k) { return kLeft + 3 * k + 1; }
+
+Program Game(const std::string& path) {
+  Program p;
+  p.name = "game";
+  p.path = path;
+  // The help box's bottom edge is the last row of the opening screen drawn.
+  p.opening = [](const Session& s) {
+    return RowHas(s, 1, "ZEN-KAP-UR") && RowHas(s, 21, "╘════════════════════════════════════╛");
+  };
+  p.to_entry = " ";
+  p.at_entry = [](const Session& s) {
+    return !RowHas(s, 3, "Guess the ZenKAPur") && RowHas(s, 20, "Guess 1/6");
+  };
+  p.echo_row = TileRow(1);
+  p.echo_col = TileCol(1);
+  return p;
+}
+
+Program Reference(const std::string& path) {
+  Program p;
+  p.name = "reference";
+  p.path = path;
+  p.opening = [](const Session& s) {
+    return RowHas(s, 1, "REFERENCE") && RowHas(s, 23, "Ctrl+C ends");
+  };
+  p.at_entry = p.opening;
+  p.echo_row = TileRow(1);
+  p.echo_col = TileCol(1);
+  return p;
+}
+
+struct Figures {
+  std::vector<double> startup_ms, opening_bytes;
+  std::vector<double> wait_cpu_pct, wait_wakeups, wait_bytes;
+  std::vector<double> key_ms, key_bytes, erase_ms, erase_bytes;
+  std::vector<double> peak_mib;
+  std::vector<double> game_bytes, game_cpu_ms, game_peak_mib;
+  std::string first_key_output, first_erase_output;
+  std::vector<std::string> notes;
+};
+
+void Open(const Program& p, Session& s) {
+  s.Start();
+  s.WaitFor([&] { return p.opening(s); }, kLimit, "opening screen");
+  s.WaitQuiet(kQuiet, kLimit);
+}
+
+void ToEntry(const Program& p, Session& s) {
+  if (!p.to_entry.empty()) {
+    s.Send(p.to_entry);
+    s.WaitFor([&] { return p.at_entry(s); }, kLimit, "guess entry");
+  }
+  s.WaitQuiet(2 * kQuiet, kLimit);
+}
+
+void End(const Program& p, Session& s, std::string_view keys, Figures& f) {
+  s.Send(keys);
+  const int status = s.Finish(seconds(5));
+  if (status != 0)
+    f.notes.push_back(p.name + ": ended with status " + std::to_string(status) + " (0 expected)");
+}
+
+double Mib(int64_t kb) { return static_cast<double>(kb) / 1024.0; }
+
+void RunStartup(const Program& p, const std::string& dir, Figures& f) {
+  Session s({p.path, dir});
+  Open(p, s);
+  f.startup_ms.push_back(Milliseconds(s.LastOutput() - s.Started()));
+  f.opening_bytes.push_back(static_cast<double>(s.Bytes()));
+  ToEntry(p, s);
+  End(p, s, kCtrlC, f);
+}
+
+// Types `key` and waits for the echo cell to show `shown`; the time from the
+// write to the read that brought it, and every byte of the update.
+void TypeKey(Session& s, const Program& p, std::string_view key, const std::string& shown,
+             std::vector<double>& ms, std::vector<double>& bytes, std::string* sample) {
+  const uint64_t before = s.Bytes();
+  const Clock::time_point sent = s.Send(key);
+  s.WaitFor([&] { return s.Cell(p.echo_row, p.echo_col) == shown; }, kLimit, "echo of a key");
+  ms.push_back(Milliseconds(s.LastOutput() - sent));
+  s.WaitQuiet(kSettle, kLimit);
+  bytes.push_back(static_cast<double>(s.Bytes() - before));
+  if (sample && sample->empty()) *sample = s.Output().substr(before);
+}
+
+void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
+  Session s({p.path, dir});
+  Open(p, s);
+  ToEntry(p, s);
+
+  const ProcessCounters c0 = s.Counters();
+  const uint64_t b0 = s.Bytes();
+  const Clock::time_point t0 = Clock::now();
+  s.Pump(kWaitSpan);
+  const ProcessCounters c1 = s.Counters();
+  const double span_ms = Milliseconds(Clock::now() - t0);
+  f.wait_cpu_pct.push_back((c1.cpu_ms - c0.cpu_ms) / span_ms * 100.0);
+  f.wait_wakeups.push_back(static_cast<double>(c1.wakeups - c0.wakeups) / (span_ms / 1000.0));
+  f.wait_bytes.push_back(static_cast<double>(s.Bytes() - b0));
+
+  if (s.Cell(p.echo_row, p.echo_col) != " ") throw BenchError(p.name + ": the echo cell is not blank");
+  for (int i = 0; i < kTypedLetters; ++i) {
+    const char letter = static_cast<char>('a' + i % 26);
+    TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
+            f.key_ms, f.key_bytes, &f.first_key_output);
+    TypeKey(s, p, kBackspace, " ", f.erase_ms, f.erase_bytes, &f.first_erase_output);
+  }
+  f.peak_mib.push_back(Mib(s.Counters().peak_kb));
+  End(p, s, kCtrlC, f);
+}
+
+// Six tries, none of them the secret, typed at the pace of the screen: each
+// letter waits for its echo. The secret is random, so a game in which one of
+// the six words wins is not counted and another is played.
+void RunGame(const Program& p, const std::string& dir, const std::vector<std::string>& guesses,
+             Figures& f) {
+  Session s({p.path, dir});
+  Open(p, s);
+  ToEntry(p, s);
+  auto ended = [&] { return s.ScreenHas("Play again (Y/N)?"); };
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 5) throw BenchError("five games in a row were won by the scripted guesses");
+    const ProcessCounters c0 = s.Counters();
+    const uint64_t b0 = s.Bytes();
+    bool won = false;
+    for (int r = 1; r <= 6 && !won; ++r) {
+      const std::string& word = guesses[static_cast<size_t>(r - 1)];
+      for (int k = 1; k <= 5; ++k) {
+        const char letter = word[static_cast<size_t>(k - 1)];
+        s.Send(std::string(1, static_cast<char>(letter - 'A' + 'a')));
+        s.WaitFor([&] { return s.Cell(TileRow(r), TileCol(k)) == std::string(1, letter); }, kLimit,
+                  "typed letter");
+        s.WaitQuiet(kSettle, kLimit);
+      }
+      s.Send("\r");
+      const std::string next = Format("Guess %d/6", r + 1);
+      s.WaitFor([&] { return ended() || (r < 6 && RowHas(s, 20, next)); }, kLimit, "scored guess");
+      won = r < 6 && ended();
+    }
+    s.WaitQuiet(kQuiet, kLimit);
+    if (won) {
+      f.notes.push_back("whole game: a scripted guess won; that game was played again");
+      s.Send("y");
+      s.WaitFor([&] { return p.at_entry(s); }, kLimit, "new game");
+      s.WaitQuiet(2 * kQuiet, kLimit);
+      continue;
+    }
+    const ProcessCounters c1 = s.Counters();
+    f.game_bytes.push_back(static_cast<double>(s.Bytes() - b0));
+    f.game_cpu_ms.push_back(c1.cpu_ms - c0.cpu_ms);
+    f.game_peak_mib.push_back(Mib(c1.peak_kb));
+    break;
+  }
+  End(p, s, "n", f);
+}
+
+// ---- Statistics and the table.
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The nearest-rank percentile.
+double Percentile(std::vector<double> v, double pct) {
+  std::sort(v.begin(), v.end());
+  size_t rank = static_cast<size_t>(pct / 100.0 * static_cast<double>(v.size()) + 0.999999);
+  rank = std::clamp<size_t>(rank, 1, v.size());
+  return v[rank - 1];
+}
+
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+std::string Number(double x, int digits) { return Format("%.*f", digits, x); }
+
+// "median unit [min-max]"
+std::string Spread(const std::vector<double>& v, int digits, const char* unit) {
+  if (v.empty()) return "-";
+  return Number(Median(v), digits) + unit + " [" + Number(Min(v), digits) + "-" +
+         Number(Max(v), digits) + "]";
+}
+
+std::string Ratio(double game, double reference) {
+  return reference > 0 ? Number(game / reference, 2) : "-";
+}
+
+struct Line {
+  std::string figure, game, reference, ratio, target, met;
+};
+
+const char* Met(bool ok) { return ok ? "yes" : "NO"; }
+
+void PrintTable(const std::vector<Line>& lines) {
+  const Line head{"figure", "game", "reference", "game/ref", "target", "met"};
+  size_t w[5] = {};
+  auto widen = [&](const Line& l) {
+    w[0] = std::max(w[0], l.figure.size());
+    w[1] = std::max(w[1], l.game.size());
+    w[2] = std::max(w[2], l.reference.size());
+    w[3] = std::max(w[3], l.ratio.size());
+    w[4] = std::max(w[4], l.target.size());
+  };
+  widen(head);
+  for (const Line& l : lines) widen(l);
+  auto print = [&](const Line& l) {
+    std::printf("%-*s  %-*s  %-*s  %-*s  %-*s  %s\n", static_cast<int>(w[0]), l.figure.c_str(),
+                static_cast<int>(w[1]), l.game.c_str(), static_cast<int>(w[2]),
+                l.reference.c_str(), static_cast<int>(w[3]), l.ratio.c_str(),
+                static_cast<int>(w[4]), l.target.c_str(), l.met.c_str());
+  };
+  print(head);
+  for (const Line& l : lines) print(l);
+}
+
+std::vector<Line> Table(const Figures& g, const Figures& r) {
+  std::vector<Line> t;
+  const double su_g = Median(g.startup_ms), su_r = Median(r.startup_ms);
+  t.push_back({"start-up to first complete screen", Spread(g.startup_ms, 2, " ms"),
+               Spread(r.startup_ms, 2, " ms"), Ratio(su_g, su_r), "<= 1.5 x reference (median)",
+               Met(su_g <= 1.5 * su_r)});
+  t.push_back({"opening screen, bytes", Spread(g.opening_bytes, 0, ""),
+               Spread(r.opening_bytes, 0, ""),
+               Ratio(Median(g.opening_bytes), Median(r.opening_bytes)), "-", "-"});
+  t.push_back({"waiting 5 s: processor, % of a core", Spread(g.wait_cpu_pct, 4, ""),
+               Spread(r.wait_cpu_pct, 4, ""), Ratio(Median(g.wait_cpu_pct), Median(r.wait_cpu_pct)),
+               "< 0.1 (every run)", Met(Max(g.wait_cpu_pct) < 0.1)});
+  t.push_back({"waiting 5 s: wake-ups a second", Spread(g.wait_wakeups, 1, ""),
+               Spread(r.wait_wakeups, 1, ""),
+               Ratio(Median(g.wait_wakeups), Median(r.wait_wakeups)), "<= 20 (every run)",
+               Met(Max(g.wait_wakeups) <= 20)});
+  t.push_back({"waiting 5 s: bytes written", Spread(g.wait_bytes, 0, ""),
+               Spread(r.wait_bytes, 0, ""), Ratio(Median(g.wait_bytes), Median(r.wait_bytes)),
+               "0 (every run)", Met(Max(g.wait_bytes) == 0)});
+  const double key_g = Median(g.key_ms), key_r = Median(r.key_ms);
+  t.push_back({"typing: key to screen, median", Spread(g.key_ms, 3, " ms"),
+               Spread(r.key_ms, 3, " ms"), Ratio(key_g, key_r),
+               "<= reference + 0.5 ms (median)", Met(key_g <= key_r + 0.5)});
+  t.push_back({"typing: key to screen, 99th percentile", Number(Percentile(g.key_ms, 99), 3) + " ms",
+               Number(Percentile(r.key_ms, 99), 3) + " ms",
+               Ratio(Percentile(g.key_ms, 99), Percentile(r.key_ms, 99)), "-", "-"});
+  t.push_back({"typing: bytes a letter", Spread(g.key_bytes, 0, ""), Spread(r.key_bytes, 0, ""),
+               Ratio(Median(g.key_bytes), Median(r.key_bytes)), "<= 32 (every letter)",
+               Met(Max(g.key_bytes) <= 32)});
+  t.push_back({"typing: Backspace to screen, median", Spread(g.erase_ms, 3, " ms"),
+               Spread(r.erase_ms, 3, " ms"), Ratio(Median(g.erase_ms), Median(r.erase_ms)), "-",
+               "-"});
+  t.push_back({"typing: bytes a Backspace", Spread(g.erase_bytes, 0, ""),
+               Spread(r.erase_bytes, 0, ""),
+               Ratio(Median(g.erase_bytes), Median(r.erase_bytes)), "-", "-"});
+  t.push_back({"whole game of six tries: bytes", Spread(g.game_bytes, 0, ""), "-", "-", "-", "-"});
+  t.push_back({"whole game of six tries: processor", Spread(g.game_cpu_ms, 2, " ms"), "-", "-",
+               "-", "-"});
+  const double mem_g = Median(g.peak_mib), mem_r = Median(r.peak_mib);
+  t.push_back({"peak memory (VmHWM), after typing", Spread(g.peak_mib, 2, " MiB"),
+               Spread(r.peak_mib, 2, " MiB"), Ratio(mem_g, mem_r), "<= 1.2 x reference (median)",
+               Met(mem_g <= 1.2 * mem_r)});
+  t.push_back({"peak memory (VmHWM), after a game", Spread(g.game_peak_mib, 2, " MiB"), "-", "-",
+               "-", "-"});
+  return t;
+}
+
+// ---- The machine.
+
+std::string CpuModel() {
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+  }
+  return "unknown processor";
+}
+
+std::string Machine() {
+  struct utsname u {};
+  uname(&u);
+  return CpuModel() + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores, " +
+         u.sysname + " " + u.release + " " + u.machine;
+}
+
+// Bytes as a C string literal would show them, for reading an update.
+std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == 0x1b)
+      out += "\\e";
+    else if (b >= 0x20 && b < 0x7f && b != '\\')
+      out += ch;
+    else
+      out += Format("\\x%02x", b);
+  }
+  return out;
+}
+
+// ---- Start.
+
+struct Options {
+  bool quick = false;
+  bool verbose = false;
+  std::string game = ZENKAPUR_BENCH_GAME;
+  std::string reference = ZENKAPUR_BENCH_REFERENCE;
+  std::string bank = ZENKAPUR_BENCH_BANK;
+};
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: zenkapur-bench [--quick] [--verbose] [--game PATH] [--reference PATH]\n"
+               "                      [--bank WORDS.DAT]\n"
+               "  --quick      fewer runs, for trying it out\n"
+               "  --verbose    also print the bytes of one letter's and one Backspace's update\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--quick") {
+      o.quick = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
+    } else if (arg == "--game") {
+      if (!value(o.game)) return false;
+    } else if (arg == "--reference") {
+      if (!value(o.reference)) return false;
+    } else if (arg == "--bank") {
+      if (!value(o.bank)) return false;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      std::exit(0);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Six words spread over the bank; the secret is one of them only rarely.
+std::vector<std::string> Guesses(const std::string& bank) {
+  const size_t words = bank.size() / 5;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < 6; ++i) out.push_back(bank.substr((i * words / 6 + words / 12) * 5, 5));
+  return out;
+}
+
+// On a terminal only: a log would keep every step.
+void Progress(const char* what, int done, int of) {
+  if (!isatty(STDERR_FILENO)) return;
+  std::fprintf(stderr, "\r%-12s %d/%d", what, done, of);
+  if (done == of) std::fprintf(stderr, "\n");
+  std::fflush(stderr);
+}
+
+int Run(const Options& o, const std::string& dir) {
+  std::ifstream in(o.bank, std::ios::binary);
+  const std::string bank((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bank.empty() || bank.size() % 5 != 0 || bank.size() / 5 < 6)
+    throw BenchError(o.bank + ": not a word bank of at least six words");
+  std::ofstream(dir + "/WORDS.DAT", std::ios::binary) << bank;
+  for (const std::string& path : {o.game, o.reference})
+    if (access(path.c_str(), X_OK) != 0) throw BenchError(path + ": no such program");
+
+  const Program game = Game(o.game);
+  const Program reference = Reference(o.reference);
+  const int startups = o.quick ? 3 : 10;
+  const int sessions = o.quick ? 1 : 3;
+  const int games = o.quick ? 1 : 3;
+  const std::vector<std::string> guesses = Guesses(bank);
+
+  Figures g, r, warm;
+  // Once each untimed, so that no figure holds the first load from disk.
+  RunStartup(game, dir, warm);
+  RunStartup(reference, dir, warm);
+  for (int i = 0; i < startups; ++i) {
+    RunStartup(game, dir, g);
+    RunStartup(reference, dir, r);
+    Progress("start-up", i + 1, startups);
+  }
+  for (int i = 0; i < sessions; ++i) {
+    RunInteractive(game, dir, g);
+    RunInteractive(reference, dir, r);
+    Progress("wait, type", i + 1, sessions);
+  }
+  for (int i = 0; i < games; ++i) {
+    RunGame(game, dir, guesses, g);
+    Progress("whole game", i + 1, games);
+  }
+
+  std::printf("zenkapur-bench%s: the game against a minimal ncursesw program (reference)\n",
+              o.quick ? " --quick" : "");
+  std::printf("machine:  %s\n", Machine().c_str());
+  std::printf("terminal: 80 x 25 pseudo-terminal, TERM=xterm-256color, LANG=C.UTF-8\n");
+  std::printf("bank:     %s, %zu words; guesses", fs::path(o.bank).filename().c_str(),
+              bank.size() / 5);
+  for (const std::string& w : guesses) std::printf(" %s", w.c_str());
+  std::printf("\n");
+  std::printf("runs:     start-up %d each, waiting and typing %d each (%d letters a run), "
+              "whole game %d\n",
+              startups, sessions, kTypedLetters, games);
+  std::printf("figures:  median [min-max]\n\n");
+  PrintTable(Table(g, r));
+  for (const Figures* f : {&g, &r})
+    for (const std::string& note : f->notes) std::printf("note: %s\n", note.c_str());
+  if (o.verbose) {
+    std::printf("\nupdate for one letter, game:       \"%s\"\n", Escaped(g.first_key_output).c_str());
+    std::printf("update for one letter, reference:  \"%s\"\n", Escaped(r.first_key_output).c_str());
+    std::printf("update for Backspace, game:        \"%s\"\n", Escaped(g.first_erase_output).c_str());
+    std::printf("update for Backspace, reference:   \"%s\"\n", Escaped(r.first_erase_output).c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage(stderr);
+    return 2;
+  }
+  char scratch[] = "/tmp/zenkapur-bench.XXXXXX";
+  if (mkdtemp(scratch) == nullptr) {
+    std::perror("zenkapur-bench: mkdtemp");
+    return 1;
+  }
+  int status = 1;
+  try {
+    status = Run(options, scratch);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "\nzenkapur-bench: could not run: %s\n", e.what());
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return status;
+}

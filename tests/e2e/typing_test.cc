@@ -1,0 +1,209 @@
+// Guess entry on a real terminal: letters into the row in play, the editing
+// keys, keys that must leave no trace, the rejection flash and the give-up
+// prompt. The bank holds CRANE alone, so the secret is known.
+#include "e2e/play.h"
+
+namespace e2e {
+namespace {
+
+const std::string kBank = "CRANE";
+
+struct TypeCase {
+  const char* name;
+  std::string keys;  // sent in one write
+  // The row as it ends; never an intermediate state of `keys`, so reaching
+  // it means every key has been handled.
+  std::string row;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string AroundKey(std::string_view key) { return "ab" + std::string(key) + "c"; }
+
+class Typing : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(Typing, ShowsOnlyTheLettersKept) {
+  const TypeCase& c = GetParam();
+  Session s(GameOptions());
+  ASSERT_TRUE(StartGame(s, kBank));
+  s.Send(c.keys);
+  ASSERT_TRUE(WaitForEntry(s, 1, c.row));
+  s.WaitQuiet(Duration{300});
+  // Nothing anywhere else: no stray character, no message, no prompt.
+  EXPECT_TRUE(ScreenIs(s, BoardRows({c.row}, 1)));
+  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 15));
+  EXPECT_EQ(RowColors(s, 2), std::vector<int>(5, 7));
+  EXPECT_FALSE(s.Exited());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Typing,
+    ::testing::Values(
+        TypeCase{"lower_and_upper_case", "aBc", "ABC"},
+        TypeCase{"five_letters", "crane", "CRANE"},
+        // A sixth letter kept out of sight would come back after Backspace.
+        TypeCase{"sixth_letter_ignored", "abcdef\x7fx", "ABCDX"},
+        TypeCase{"del_removes_last", "abc\x7f" "d", "ABD"},
+        TypeCase{"bs_removes_last", "abc\x08" "d", "ABD"},
+        TypeCase{"backspace_on_empty_row", "\x7f\x08\x7f" "a", "A"},
+        TypeCase{"backspace_to_empty_and_on", "ab\x7f\x7f\x7f" "c", "C"},
+        TypeCase{"enter_with_three_letters", "abc\rd", "ABCD"},
+        TypeCase{"enter_with_none", "\r\ra", "A"},
+        TypeCase{"digits_blank_punctuation_tab", "a1 .;'\t-b", "AB"},
+        TypeCase{"control_codes", "a\x01\x02\x04\x0b\x0c\x0e\x7f" "bc", "BC"},
+        TypeCase{"non_ascii_letters", "a\xc3\xa9\xc3\x84\xe2\x82\xac" "b", "AB"},
+        TypeCase{"up", AroundKey(keys::kUp), "ABC"},
+        TypeCase{"down", AroundKey(keys::kDown), "ABC"},
+        TypeCase{"left", AroundKey(keys::kLeft), "ABC"},
+        TypeCase{"right", AroundKey(keys::kRight), "ABC"},
+        TypeCase{"up_application_mode", AroundKey("\x1bOA"), "ABC"},
+        TypeCase{"home", AroundKey("\x1b[H"), "ABC"},
+        TypeCase{"end", AroundKey("\x1b[F"), "ABC"},
+        TypeCase{"home_vt220", AroundKey("\x1b[1~"), "ABC"},
+        TypeCase{"insert", AroundKey("\x1b[2~"), "ABC"},
+        TypeCase{"delete", AroundKey("\x1b[3~"), "ABC"},
+        TypeCase{"page_up", AroundKey("\x1b[5~"), "ABC"},
+        TypeCase{"page_down", AroundKey("\x1b[6~"), "ABC"},
+        TypeCase{"f2", AroundKey(keys::kF2), "ABC"},
+        TypeCase{"f3", AroundKey("\x1bOR"), "ABC"},
+        TypeCase{"f4", AroundKey("\x1bOS"), "ABC"},
+        TypeCase{"f5", AroundKey("\x1b[15~"), "ABC"},
+        TypeCase{"f6", AroundKey("\x1b[17~"), "ABC"},
+        TypeCase{"f7", AroundKey("\x1b[18~"), "ABC"},
+        TypeCase{"f8", AroundKey("\x1b[19~"), "ABC"},
+        TypeCase{"f9", AroundKey("\x1b[20~"), "ABC"},
+        TypeCase{"f10", AroundKey("\x1b[21~"), "ABC"},
+        TypeCase{"f11", AroundKey("\x1b[23~"), "ABC"},
+        TypeCase{"f12", AroundKey("\x1b[24~"), "ABC"},
+        TypeCase{"shift_f2", AroundKey("\x1b[1;2Q"), "ABC"},
+        TypeCase{"ctrl_right", AroundKey("\x1b[1;5C"), "ABC"},
+        TypeCase{"ctrl_delete", AroundKey("\x1b[3;5~"), "ABC"},
+        TypeCase{"shift_tab", AroundKey("\x1b[Z"), "ABC"},
+        // Ignored keys take no place: the row still fills to five.
+        TypeCase{"keys_between_all_five", "a\x1b[Ab\x1bOQc\x1b[15~" "d\x1b[3~" "e", "ABCDE"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Five letters the bank lacks: the message flashes on the message line and
+// the letters stay for editing; keys typed during the flash are kept.
+TEST(NotInBank, FlashesAndKeepsTheLetters) {
+  Session s(GameOptions());
+  ASSERT_TRUE(StartGame(s, kBank));
+  s.Send("abcde");
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABCDE"));
+  const size_t from = s.Output().size();
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText(kNotInBank)) << s.ScreenText();
+  // Past the flash: the last step leaves the message up.
+  s.WaitQuiet(Duration{700});
+  EXPECT_EQ(s.GameSpan(23, 1, 40), Padded("  " + std::string(kNotInBank), 40));
+  for (int col = 3; col <= 19; ++col) EXPECT_EQ(s.GameCell(23, col).fg, 7) << "column " << col;
+  EXPECT_TRUE(WaitForEntry(s, 1, "ABCDE"));
+  // Written, erased and written again, whatever was read in between.
+  const std::string flash = s.Output().substr(from);
+  size_t shown = 0;
+  for (size_t at = flash.find("bank!"); at != std::string::npos; at = flash.find("bank!", at + 1))
+    ++shown;
+  EXPECT_GE(shown, 2u) << "the message never went away and came back";
+
+  // Editing leaves the message alone.
+  s.Send("\x7f" "x");
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABCDX"));
+  s.WaitQuiet(Duration{300});
+  EXPECT_EQ(s.GameSpan(23, 3, 17), kNotInBank);
+
+  // Enter right away: the flash again, then the keys typed during it.
+  s.Send("\r\x7f\x7f" "yz");
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABCYZ"));
+  s.WaitQuiet(Duration{700});
+  std::vector<std::string> want = BoardRows({"ABCYZ"}, 1);
+  want[22] = Padded("  " + std::string(kNotInBank), 40);
+  EXPECT_TRUE(ScreenIs(s, want));
+  EXPECT_FALSE(s.Exited());
+}
+
+struct DeclineCase {
+  const char* name;
+  std::string_view key;
+};
+
+void PrintTo(const DeclineCase& c, std::ostream* os) { *os << c.name; }
+
+class GiveUpDeclined : public ::testing::TestWithParam<DeclineCase> {};
+
+// At the prompt only Y, N and Esc count: Ctrl+C, Enter, letters and function
+// keys wait on. Declining erases the prompt and typing goes on; Ctrl+C then
+// ends the game.
+TEST_P(GiveUpDeclined, ErasesThePromptAndTypingGoesOn) {
+  Session s(GameOptions());
+  ASSERT_TRUE(StartGame(s, kBank));
+  s.Send("ab");
+  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForScreen("Give up")) << s.ScreenText();
+  EXPECT_EQ(s.GameSpan(23, 1, 40), Padded("  " + std::string(kGiveUp), 40));
+  for (int col = 3; col <= 16; ++col) EXPECT_EQ(s.GameCell(23, col).fg, 7) << "column " << col;
+
+  s.Send(std::string(keys::kCtrlC) + "\rxq" + std::string(keys::kUp) + std::string(keys::kF2) +
+         "\x1b[15~ 1");
+  s.WaitQuiet(Duration{300});
+  EXPECT_FALSE(s.Exited()) << "Ctrl+C at the prompt ended the game";
+  EXPECT_EQ(s.GameSpan(23, 3, 17), kGiveUp);
+
+  s.Send(GetParam().key);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.GameSpan(23, 1, 40) == std::string(40, ' '); }))
+      << s.ScreenText();
+  s.Send("c");
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABC"));
+  s.WaitQuiet(Duration{300});
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"ABC"}, 1)));
+
+  s.Send(keys::kCtrlC);
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_EQ(s.TermSignal(), std::nullopt);
+  EXPECT_TRUE(TerminalGivenBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GiveUpDeclined,
+                         ::testing::Values(DeclineCase{"n", "n"}, DeclineCase{"N", "N"},
+                                           DeclineCase{"esc", keys::kEsc}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct ConfirmCase {
+  const char* name;
+  std::string typed;  // before Esc
+  std::string_view key;
+};
+
+void PrintTo(const ConfirmCase& c, std::ostream* os) { *os << c.name; }
+
+class GiveUpConfirmed : public ::testing::TestWithParam<ConfirmCase> {};
+
+// Y ends the game: the board is drawn again, the letters typed so far in the
+// blank colour, then the secret and the play-again prompt.
+TEST_P(GiveUpConfirmed, ShowsTheSecret) {
+  const ConfirmCase& c = GetParam();
+  Session s(GameOptions());
+  ASSERT_TRUE(StartGame(s, kBank));
+  s.Send(c.typed);
+  ASSERT_TRUE(WaitForEntry(s, 1, Upper(c.typed)));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForScreen("Give up")) << s.ScreenText();
+  s.Send(c.key);
+  ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
+  EXPECT_TRUE(ScreenIs(s, EndRows({Upper(c.typed)}, 1, "  The word was CRANE")));
+  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 7));
+  for (const char letter : std::string("ABCDEZ")) EXPECT_EQ(PanelColor(s, letter), 7) << letter;
+  EXPECT_EQ(s.GameCell(23, 3).fg, 7);
+  EXPECT_EQ(s.GameCell(24, 3).fg, 7);
+  EXPECT_FALSE(s.Exited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GiveUpConfirmed,
+                         ::testing::Values(ConfirmCase{"y_after_two_letters", "ab", "y"},
+                                           ConfirmCase{"Y_on_an_empty_row", "", "Y"},
+                                           ConfirmCase{"y_after_five_letters", "crane", "y"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace e2e
