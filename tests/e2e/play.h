@@ -80,9 +80,9 @@ inline ::testing::AssertionResult WaitForEntry(Session& s, int r, const std::str
   const std::vector<int> white(5, 15);
   if (s.WaitUntil([&] { return RowLetters(s, r) == want && RowColors(s, r) == white; }))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "row " << r << " never read \"" << want
-                                       << "\" in colour 15; the screen:\n"
-                                       << s.ScreenText();
+  return ::testing::AssertionFailure()
+         << "row " << r << " never read \"" << want << "\" in colour 15; the screen:\n"
+         << s.ScreenText();
 }
 
 // The 25 rows of the play screen as a board drawn on a cleared screen shows
@@ -145,7 +145,8 @@ inline ::testing::AssertionResult HelpIsUp(const Session& s) {
   if (s.GameSpan(4, 1, 39) != " │ Guess the ZenKAPur in six tries.   │") wrong << "row 4\n";
   if (s.GameSpan(11, 2, 17) != "│ │W││U││M││B││O│") wrong << "row 11\n";
   for (int row = 5; row <= 21; ++row)
-    if (s.GameSpan(row, 2, 1) != "│" || s.GameSpan(row, 39, 1) != "│") wrong << "row " << row << "\n";
+    if (s.GameSpan(row, 2, 1) != "│" || s.GameSpan(row, 39, 1) != "│")
+      wrong << "row " << row << "\n";
   if (s.GameSpan(22, 1, 39) != " ╘" + Repeat("═", 36) + "╛") wrong << "row 22\n";
   if (s.GameSpan(2, 15, 10) != kTitle) wrong << "the title\n";
   if (wrong.str().empty()) return ::testing::AssertionSuccess();
@@ -164,10 +165,12 @@ inline ::testing::AssertionResult StartGame(Session& s, const std::string& bank)
 }
 
 // Types `word` into board row r, enters it and waits for what follows: the
-// next try's board, or the end of the game.
-inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& word) {
+// next try's board, or the end of the game. `row`: what the row reads before
+// Enter, when letters were there already.
+inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& word,
+                                        const std::string& row = "") {
   s.Send(word);
-  if (auto typed = WaitForEntry(s, r, Upper(word)); !typed) return typed;
+  if (auto typed = WaitForEntry(s, r, row.empty() ? Upper(word) : row); !typed) return typed;
   s.Send(keys::kEnter);
   const std::string next = "Guess " + std::to_string(r + 1) + "/6";
   if (s.WaitUntil([&] { return s.Find(kPlayAgain) || (r < 6 && s.Find(next)); }) && s.WaitQuiet())

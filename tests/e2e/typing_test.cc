@@ -39,39 +39,51 @@ TEST_P(Typing, ShowsOnlyTheLettersKept) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Typing,
     ::testing::Values(
-        TypeCase{"lower_and_upper_case", "aBc", "ABC"},
-        TypeCase{"five_letters", "crane", "CRANE"},
+        TypeCase{"lower_and_upper_case", "aBc", "ABC"}, TypeCase{"five_letters", "crane", "CRANE"},
         // A sixth letter kept out of sight would come back after Backspace.
         TypeCase{"sixth_letter_ignored", "abcdef\x7fx", "ABCDX"},
-        TypeCase{"del_removes_last", "abc\x7f" "d", "ABD"},
-        TypeCase{"bs_removes_last", "abc\x08" "d", "ABD"},
-        TypeCase{"backspace_on_empty_row", "\x7f\x08\x7f" "a", "A"},
-        TypeCase{"backspace_to_empty_and_on", "ab\x7f\x7f\x7f" "c", "C"},
+        TypeCase{"del_removes_last",
+                 "abc\x7f"
+                 "d",
+                 "ABD"},
+        TypeCase{"bs_removes_last",
+                 "abc\x08"
+                 "d",
+                 "ABD"},
+        TypeCase{"backspace_on_empty_row",
+                 "\x7f\x08\x7f"
+                 "a",
+                 "A"},
+        TypeCase{"backspace_to_empty_and_on",
+                 "ab\x7f\x7f\x7f"
+                 "c",
+                 "C"},
         TypeCase{"enter_with_three_letters", "abc\rd", "ABCD"},
         TypeCase{"enter_with_none", "\r\ra", "A"},
         TypeCase{"digits_blank_punctuation_tab", "a1 .;'\t-b", "AB"},
-        TypeCase{"control_codes", "a\x01\x02\x04\x0b\x0c\x0e\x7f" "bc", "BC"},
-        TypeCase{"non_ascii_letters", "a\xc3\xa9\xc3\x84\xe2\x82\xac" "b", "AB"},
+        TypeCase{"control_codes",
+                 "a\x01\x02\x04\x0b\x0c\x0e\x7f"
+                 "bc",
+                 "BC"},
+        TypeCase{"non_ascii_letters",
+                 "a\xc3\xa9\xc3\x84\xe2\x82\xac"
+                 "b",
+                 "AB"},
         TypeCase{"up", AroundKey(keys::kUp), "ABC"},
         TypeCase{"down", AroundKey(keys::kDown), "ABC"},
         TypeCase{"left", AroundKey(keys::kLeft), "ABC"},
         TypeCase{"right", AroundKey(keys::kRight), "ABC"},
         TypeCase{"up_application_mode", AroundKey("\x1bOA"), "ABC"},
-        TypeCase{"home", AroundKey("\x1b[H"), "ABC"},
-        TypeCase{"end", AroundKey("\x1b[F"), "ABC"},
+        TypeCase{"home", AroundKey("\x1b[H"), "ABC"}, TypeCase{"end", AroundKey("\x1b[F"), "ABC"},
         TypeCase{"home_vt220", AroundKey("\x1b[1~"), "ABC"},
         TypeCase{"insert", AroundKey("\x1b[2~"), "ABC"},
         TypeCase{"delete", AroundKey("\x1b[3~"), "ABC"},
         TypeCase{"page_up", AroundKey("\x1b[5~"), "ABC"},
         TypeCase{"page_down", AroundKey("\x1b[6~"), "ABC"},
-        TypeCase{"f2", AroundKey(keys::kF2), "ABC"},
-        TypeCase{"f3", AroundKey("\x1bOR"), "ABC"},
-        TypeCase{"f4", AroundKey("\x1bOS"), "ABC"},
-        TypeCase{"f5", AroundKey("\x1b[15~"), "ABC"},
-        TypeCase{"f6", AroundKey("\x1b[17~"), "ABC"},
-        TypeCase{"f7", AroundKey("\x1b[18~"), "ABC"},
-        TypeCase{"f8", AroundKey("\x1b[19~"), "ABC"},
-        TypeCase{"f9", AroundKey("\x1b[20~"), "ABC"},
+        TypeCase{"f2", AroundKey(keys::kF2), "ABC"}, TypeCase{"f3", AroundKey("\x1bOR"), "ABC"},
+        TypeCase{"f4", AroundKey("\x1bOS"), "ABC"}, TypeCase{"f5", AroundKey("\x1b[15~"), "ABC"},
+        TypeCase{"f6", AroundKey("\x1b[17~"), "ABC"}, TypeCase{"f7", AroundKey("\x1b[18~"), "ABC"},
+        TypeCase{"f8", AroundKey("\x1b[19~"), "ABC"}, TypeCase{"f9", AroundKey("\x1b[20~"), "ABC"},
         TypeCase{"f10", AroundKey("\x1b[21~"), "ABC"},
         TypeCase{"f11", AroundKey("\x1b[23~"), "ABC"},
         TypeCase{"f12", AroundKey("\x1b[24~"), "ABC"},
@@ -80,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"ctrl_delete", AroundKey("\x1b[3;5~"), "ABC"},
         TypeCase{"shift_tab", AroundKey("\x1b[Z"), "ABC"},
         // Ignored keys take no place: the row still fills to five.
-        TypeCase{"keys_between_all_five", "a\x1b[Ab\x1bOQc\x1b[15~" "d\x1b[3~" "e", "ABCDE"}),
+        TypeCase{"keys_between_all_five",
+                 "a\x1b[Ab\x1bOQc\x1b[15~"
+                 "d\x1b[3~"
+                 "e",
+                 "ABCDE"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Five letters the bank lacks: the message flashes on the message line and
@@ -106,13 +122,17 @@ TEST(NotInBank, FlashesAndKeepsTheLetters) {
   EXPECT_GE(shown, 2u) << "the message never went away and came back";
 
   // Editing leaves the message alone.
-  s.Send("\x7f" "x");
+  s.Send(
+      "\x7f"
+      "x");
   ASSERT_TRUE(WaitForEntry(s, 1, "ABCDX"));
   s.WaitQuiet(Duration{300});
   EXPECT_EQ(s.GameSpan(23, 3, 17), kNotInBank);
 
   // Enter right away: the flash again, then the keys typed during it.
-  s.Send("\r\x7f\x7f" "yz");
+  s.Send(
+      "\r\x7f\x7f"
+      "yz");
   ASSERT_TRUE(WaitForEntry(s, 1, "ABCYZ"));
   s.WaitQuiet(Duration{700});
   std::vector<std::string> want = BoardRows({"ABCYZ"}, 1);
