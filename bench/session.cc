@@ -10,11 +10,11 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -171,8 +171,8 @@ void Session::WaitFor(const std::function<bool()>& done, Clock::duration limit, 
     if (done()) return;
     const Clock::time_point now = Clock::now();
     if (now >= deadline || eof_)
-      throw BenchError(std::string(options_.program) + ": no " + what + "; the screen:\n" +
-                       ScreenText());
+      throw BenchError(options_.program + (eof_ ? ": ended before its " : ": no ") + what +
+                       "; the screen:\n" + ScreenText());
     PumpOnce(deadline - now);
   }
 }

@@ -129,6 +129,8 @@ const KeyCase kCases[] = {
     // Unknown sequences vanish whole.
     {"unknown ~ key", {{"\x1b[99~x"}}, {"x"}},
     {"terminal reports", {{"\x1b[?1;2c\x1b[<0;10;20M\x1b[200~y"}}, {"y"}},
+    {"X10 mouse reports with their raw bytes", {{"\x1b[M AB\x1b[Ma\x1b[x"}}, {"x"}},
+    {"a mouse report cut short", {{"\x1b[M ", 0}, {"x", 60}}, {"x"}},
     {"unknown SS3", {{"\x1bO5Z\x1bOE"}}, {}},
     {"overlong sequence", {{"\x1b[" + std::string(100, '1') + "Ab"}}, {"b"}},
     {"a sequence cut by another", {{"\x1b[1;\x1b[A"}}, {Scan(72)}},
@@ -229,7 +231,8 @@ TEST(KeyDecoder, NoSequenceLeaksCharacters) {
       const int n = static_cast<int>(random() % 7);
       for (int k = 0; k < n; ++k) seq += params[random() % params.size()];
       char last = static_cast<char>(0x40 + random() % 0x3F);
-      if (n == 0 && last == '[') last = '~';
+      // ESC [ [ starts a Linux console key; ESC [ M a mouse report.
+      if (n == 0 && (last == '[' || last == 'M')) last = '~';
       seq += last;
       std::vector<Text> keys;
       decoder.Feed(seq, i * 100, keys);

@@ -31,7 +31,9 @@ TEST_P(Opening, HelpThenTheFirstTryOnAClearedScreen) {
   ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
   s.WaitQuiet(Duration{300});
   EXPECT_TRUE(ScreenIs(s, BoardRows({}, 1)));
-  for (int r = 1; r <= 6; ++r) EXPECT_EQ(RowColors(s, r), std::vector<int>(5, 7)) << "row " << r;
+  // The row in play is white, the rest in the blank colour.
+  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 15));
+  for (int r = 2; r <= 6; ++r) EXPECT_EQ(RowColors(s, r), std::vector<int>(5, 7)) << "row " << r;
   for (char letter = 'A'; letter <= 'Z'; ++letter) EXPECT_EQ(PanelColor(s, letter), 7) << letter;
   s.Send("ab");
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
@@ -197,11 +199,13 @@ TEST_P(PlayAgain, AnswersOnlyToYAndN) {
   }
   const std::string before = s.GameText();
 
-  // Esc first and straight before another sequence, so that it cannot be
-  // read together with a later key.
-  s.Send(std::string(keys::kEsc) + std::string(keys::kUp) + std::string(keys::kEnter) +
-         std::string(keys::kF1) + std::string(keys::kShiftF1) + std::string(keys::kCtrlC) +
-         "xqa 1" + std::string(keys::kF2) + "\x1b[11~\x7f");
+  // Esc alone first: read together with the next bytes it would make one
+  // Alt key of them.
+  s.Send(keys::kEsc);
+  s.Pump(Duration{100});
+  s.Send(std::string(keys::kUp) + std::string(keys::kEnter) + std::string(keys::kF1) +
+         std::string(keys::kShiftF1) + std::string(keys::kCtrlC) + "xqa 1" +
+         std::string(keys::kF2) + "\x1b[11~\177");
   s.WaitQuiet(Duration{400});
   EXPECT_FALSE(s.Exited()) << s.ScreenText();
   EXPECT_EQ(s.GameText(), before) << s.ScreenText();

@@ -206,6 +206,10 @@ std::optional<std::string> Session::ReadFile(const std::string& name) const {
 
   int exec_error[2];
   if (pipe2(exec_error, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "pipe";
+  int report[2] = {-1, -1};
+  if (options_.job && pipe2(report, O_CLOEXEC) != 0)
+    return ::testing::AssertionFailure() << "pipe";
+  const bool job = options_.job;
   const std::string cwd = cwd_.string();
 
   pid_ = fork();
@@ -227,11 +231,73 @@ std::optional<std::string> Session::ReadFile(const std::string& name) const {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     int err = 0;
-    if (chdir(cwd.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
+    if (job && chdir(cwd.c_str()) == 0) {
+      // The keeper leads the session as a login shell would, runs the
+      // program as its foreground job, and reports the job's pid and end.
+      const pid_t game = fork();
+      if (game == 0) {
+        setpgid(0, 0);
+        // Taking the terminal from a background group raises SIGTTOU.
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, nullptr);
+        tcsetpgrp(2, getpid());
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        err = errno;
+        ssize_t ignored = write(exec_error[1], &err, sizeof err);
+        (void)ignored;
+        _exit(127);
+      }
+      if (game < 0) _exit(127);
+      setpgid(game, game);
+      // A hangup is the job's to take. Holding no end of the terminal, the
+      // keeper lets the harness see it closed once the job is gone.
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGHUP, &ignore, nullptr);
+      const int report_fd = report[1];
+      for (int fd = 0; fd < 4096; ++fd)
+        if (fd != report_fd) close(fd);
+      ssize_t ignored = write(report_fd, &game, sizeof game);
+      int status = 0;
+      rusage usage{};
+      while (wait4(game, &status, 0, &usage) < 0 && errno == EINTR) {
+      }
+      const long long cpu_us =
+          static_cast<long long>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 +
+          usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+      ignored = write(report_fd, &status, sizeof status);
+      ignored = write(report_fd, &cpu_us, sizeof cpu_us);
+      (void)ignored;
+      _exit(0);
+    }
+    if (!job && chdir(cwd.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
     err = errno;
     ssize_t ignored = write(exec_error[1], &err, sizeof err);
     (void)ignored;
     _exit(127);
+  }
+
+  if (job) {
+    close(report[1]);
+    report_ = report[0];
+    keeper_ = pid_;
+    pid_t game = -1;
+    ssize_t got;
+    do {
+      got = read(report_, &game, sizeof game);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof game)) {
+      pid_ = -1;
+      close(exec_error[0]);
+      close(exec_error[1]);
+      close(slave);
+      ReapJob(true);
+      return ::testing::AssertionFailure() << "the job's parent died";
+    }
+    pid_ = game;
   }
 
   close(slave);
@@ -274,6 +340,10 @@ void Session::OnTermOutput(const char* bytes, size_t len, void* user) {
 }
 
 void Session::Reap(bool block) {
+  if (keeper_ > 0) {
+    ReapJob(block);
+    return;
+  }
   if (pid_ <= 0 || reaped_) return;
   rusage usage{};
   pid_t r;
@@ -284,6 +354,38 @@ void Session::Reap(bool block) {
   reaped_ = true;
   reaped_cpu_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The keeper writes the job's wait status and CPU time once it has ended.
+void Session::ReapJob(bool block) {
+  if (reaped_) return;
+  constexpr size_t kReport = sizeof(int) + sizeof(long long);
+  while (report_ >= 0 && report_bytes_.size() < kReport) {
+    pollfd ready{report_, POLLIN, 0};
+    if (!block && poll(&ready, 1, 0) <= 0) return;
+    char buf[64];
+    const ssize_t n = read(report_, buf, sizeof buf);
+    if (n > 0)
+      report_bytes_.append(buf, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;
+  }
+  CloseFd(report_);
+  int keeper_status = 0;
+  while (waitpid(keeper_, &keeper_status, 0) < 0 && errno == EINTR) {
+  }
+  keeper_ = -1;
+  reaped_ = true;
+  if (report_bytes_.size() < kReport) {
+    status_ = keeper_status;
+    return;
+  }
+  long long cpu_us = 0;
+  std::memcpy(&status_, report_bytes_.data(), sizeof(int));
+  std::memcpy(&cpu_us, report_bytes_.data() + sizeof(int), sizeof cpu_us);
+  reaped_cpu_ = static_cast<double>(cpu_us) / 1e6;
 }
 
 void Session::PumpOnce(int timeout_ms) {
@@ -379,6 +481,13 @@ void Session::SendStdin(std::string_view bytes) {
 }
 
 void Session::CloseStdin() { CloseFd(stdin_write_); }
+
+void Session::CloseTerminal() {
+  PumpOnce(0);
+  if (master_ >= 0) tcgetattr(master_, &termios_last_);
+  CloseFd(master_);
+  to_terminal_.clear();
+}
 
 bool Session::WaitUntil(const std::function<bool()>& done, Duration timeout) {
   const auto deadline = Clock::now() + timeout;

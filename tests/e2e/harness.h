@@ -68,6 +68,11 @@ struct Options {
   Stream in = Stream::kTerminal;
   Stream out = Stream::kTerminal;
   std::string stdin_bytes;  // for in == kFile
+  // As a shell with job control runs it: in a process group of its own in
+  // the terminal's foreground, under a parent that leads the terminal's
+  // session. Without such a parent the group is orphaned, and the kernel
+  // drops a stop signal's stop.
+  bool job = false;
 };
 
 struct TermCell {
@@ -113,6 +118,9 @@ class Session {
   // Input through a stdin pipe (in == kPipe).
   void SendStdin(std::string_view bytes);
   void CloseStdin();
+  // The terminal window closing: what was written so far is read, then the
+  // harness's side of the terminal is closed, which hangs it up.
+  void CloseTerminal();
 
   // Each returns whether the condition held within the timeout.
   bool WaitUntil(const std::function<bool()>& done, Duration timeout = kWait);
@@ -179,6 +187,7 @@ class Session {
   static void OnTermOutput(const char* bytes, size_t len, void* user);
   void PumpOnce(int timeout_ms);
   void Reap(bool block);
+  void ReapJob(bool block);
   bool OutputDone() const { return master_ < 0 && stdout_read_ < 0; }
   int ColorOf(VTermColor color, bool bold) const;
 
@@ -197,6 +206,9 @@ class Session {
   bool reaped_ = false;
   int status_ = 0;
   double reaped_cpu_ = 0;
+  pid_t keeper_ = -1;  // the job's parent, which reports on it
+  int report_ = -1;
+  std::string report_bytes_;
 
   std::string output_;
   std::string stdout_pipe_;

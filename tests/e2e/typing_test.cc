@@ -36,39 +36,22 @@ TEST_P(Typing, ShowsOnlyTheLettersKept) {
   EXPECT_FALSE(s.Exited());
 }
 
+// DEL and BS are written in octal, which ends after three digits.
 INSTANTIATE_TEST_SUITE_P(
     Keys, Typing,
     ::testing::Values(
         TypeCase{"lower_and_upper_case", "aBc", "ABC"}, TypeCase{"five_letters", "crane", "CRANE"},
         // A sixth letter kept out of sight would come back after Backspace.
-        TypeCase{"sixth_letter_ignored", "abcdef\x7fx", "ABCDX"},
-        TypeCase{"del_removes_last",
-                 "abc\x7f"
-                 "d",
-                 "ABD"},
-        TypeCase{"bs_removes_last",
-                 "abc\x08"
-                 "d",
-                 "ABD"},
-        TypeCase{"backspace_on_empty_row",
-                 "\x7f\x08\x7f"
-                 "a",
-                 "A"},
-        TypeCase{"backspace_to_empty_and_on",
-                 "ab\x7f\x7f\x7f"
-                 "c",
-                 "C"},
+        TypeCase{"sixth_letter_ignored", "abcdef\177x", "ABCDX"},
+        TypeCase{"del_removes_last", "abc\177d", "ABD"},
+        TypeCase{"bs_removes_last", "abc\010d", "ABD"},
+        TypeCase{"backspace_on_empty_row", "\177\010\177a", "A"},
+        TypeCase{"backspace_to_empty_and_on", "ab\177\177\177c", "C"},
         TypeCase{"enter_with_three_letters", "abc\rd", "ABCD"},
         TypeCase{"enter_with_none", "\r\ra", "A"},
         TypeCase{"digits_blank_punctuation_tab", "a1 .;'\t-b", "AB"},
-        TypeCase{"control_codes",
-                 "a\x01\x02\x04\x0b\x0c\x0e\x7f"
-                 "bc",
-                 "BC"},
-        TypeCase{"non_ascii_letters",
-                 "a\xc3\xa9\xc3\x84\xe2\x82\xac"
-                 "b",
-                 "AB"},
+        TypeCase{"control_codes", "a\001\002\004\013\014\016\177bc", "BC"},
+        TypeCase{"letters_beyond_ascii", "aéÄ€b", "AB"},
         TypeCase{"up", AroundKey(keys::kUp), "ABC"},
         TypeCase{"down", AroundKey(keys::kDown), "ABC"},
         TypeCase{"left", AroundKey(keys::kLeft), "ABC"},
@@ -92,11 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"ctrl_delete", AroundKey("\x1b[3;5~"), "ABC"},
         TypeCase{"shift_tab", AroundKey("\x1b[Z"), "ABC"},
         // Ignored keys take no place: the row still fills to five.
-        TypeCase{"keys_between_all_five",
-                 "a\x1b[Ab\x1bOQc\x1b[15~"
-                 "d\x1b[3~"
-                 "e",
-                 "ABCDE"}),
+        TypeCase{"keys_between_all_five", "a\x1b[Ab\x1bOQc\x1b[15~d\x1b[3~e", "ABCDE"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Five letters the bank lacks: the message flashes on the message line and
@@ -122,17 +101,13 @@ TEST(NotInBank, FlashesAndKeepsTheLetters) {
   EXPECT_GE(shown, 2u) << "the message never went away and came back";
 
   // Editing leaves the message alone.
-  s.Send(
-      "\x7f"
-      "x");
+  s.Send("\177x");
   ASSERT_TRUE(WaitForEntry(s, 1, "ABCDX"));
   s.WaitQuiet(Duration{300});
   EXPECT_EQ(s.GameSpan(23, 3, 17), kNotInBank);
 
   // Enter right away: the flash again, then the keys typed during it.
-  s.Send(
-      "\r\x7f\x7f"
-      "yz");
+  s.Send("\r\177\177yz");
   ASSERT_TRUE(WaitForEntry(s, 1, "ABCYZ"));
   s.WaitQuiet(Duration{700});
   std::vector<std::string> want = BoardRows({"ABCYZ"}, 1);

@@ -231,6 +231,8 @@ Text ByteKey(uint8_t b) {
 Text ScanKey(int scan) { return Text{'\0', static_cast<char>(scan)}; }
 
 const Text kEscKey = "\033";
+// An X10 mouse report, left switched on by another program.
+constexpr std::string_view kMouseReport = "\033[M";
 
 uint64_t Elapsed(int64_t from, int64_t to) {
   return to < from ? 0 : static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
@@ -462,6 +464,13 @@ void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
           return;
         case Step::kDone:
           seq_ += static_cast<char>(b);
+          if (seq_ == kMouseReport) {
+            // Button, column and row follow as raw bytes, letters among them.
+            Reset();
+            mode_ = Mode::kMouse;
+            need_ = 3;
+            return;
+          }
           Complete(keys);
           return;
         case Step::kBad:
@@ -478,6 +487,9 @@ void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
         Reset();
         Ground(b, keys);
       }
+      return;
+    case Mode::kMouse:
+      if (--need_ == 0) Reset();
       return;
     case Mode::kUtf8:
       if (b < lo_ || b > hi_) {

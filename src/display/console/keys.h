@@ -8,7 +8,8 @@
 // (Linux console), or ESC and one more byte (Alt+key). A leading second ESC
 // adds Alt (rxvt). A complete sequence is looked up in the table; modifiers
 // in the xterm form (;m) and the rxvt suffixes ($ ^ @) are applied to the
-// plain key of the same sequence. Sequences that name no key are swallowed.
+// plain key of the same sequence. Sequences that name no key are swallowed,
+// an X10 mouse report (ESC [ M and three raw bytes) with its three bytes.
 // A sequence still incomplete kEscDelayMs after its last byte is flushed:
 // ESC alone is Esc, ESC [ and ESC O are Alt+[ and Alt+O, longer ones vanish.
 #pragma once
@@ -57,7 +58,7 @@ class KeyDecoder {
     uint16_t key = 0;  // a byte 0-255, or one of the named keys from 256
     uint8_t mods = 0;
   };
-  enum class Mode : uint8_t { kGround, kEscape, kDiscard, kUtf8 };
+  enum class Mode : uint8_t { kGround, kEscape, kDiscard, kMouse, kUtf8 };
 
   void Byte(uint8_t b, std::vector<Text>& keys);
   void Ground(uint8_t b, std::vector<Text>& keys);
@@ -77,7 +78,7 @@ class KeyDecoder {
   bool alt_ = false;  // an ESC came before the sequence
   std::string seq_;   // the sequence so far, from its ESC; bounded
   char32_t code_ = 0;
-  int need_ = 0;  // UTF-8 continuation bytes still to come
+  int need_ = 0;  // UTF-8 continuation or mouse report bytes still to come
   uint8_t lo_ = 0x80, hi_ = 0xBF;
   int64_t last_ms_ = 0;
 };

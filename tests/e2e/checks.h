@@ -1,0 +1,80 @@
+// What every case of the robustness suites ends with: the terminal as it
+// was found, the word bank untouched, and no process left using the
+// processor. And what the kernel says of the child meanwhile.
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "e2e/play.h"
+
+namespace e2e {
+
+// A sanitizer's own handler may take a crash signal first and end the
+// process its own way.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
+// The state letter of /proc/<pid>/stat: R, S, T (stopped), Z, ...
+inline char ProcessState(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
+// The peak resident set (VmHWM) in kB; nullopt once the process is gone.
+inline std::optional<long> PeakRssKb(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind("VmHWM:", 0) != 0) continue;
+    std::istringstream fields(line.substr(6));
+    long kb = 0;
+    if (fields >> kb) return kb;
+  }
+  return std::nullopt;
+}
+
+// Waiting costs next to nothing: a spinning loop would burn the whole
+// window, an idle one a few wake-ups. Never a matter of the machine's speed.
+inline ::testing::AssertionResult StaysIdle(Session& s, Duration window = Duration{1000}) {
+  const double before = s.CpuSeconds();
+  s.Pump(window);
+  const double used = s.CpuSeconds() - before;
+  if (used < 0.3 * std::chrono::duration<double>(window).count())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "used " << used << " s of processor time in "
+                                       << window.count() << " ms of waiting";
+}
+
+// Given back while the game still exists (stopped): the main screen, the
+// cursor, the modes found.
+inline ::testing::AssertionResult TerminalGivenBackMeanwhile(const Session& s) {
+  if (s.AltScreen()) return ::testing::AssertionFailure() << "still in the alternate screen";
+  if (!s.CursorVisible()) return ::testing::AssertionFailure() << "cursor hidden";
+  return SameTermios(s.TermiosAtStart(), s.TermiosNow());
+}
+
+// Ctrl+C at guess entry: exit status 0, the terminal as found.
+inline ::testing::AssertionResult EndsByCtrlC(Session& s) {
+  s.Send(keys::kCtrlC);
+  if (!s.WaitForExit())
+    return ::testing::AssertionFailure() << "Ctrl+C did not end the game:\n" << s.ScreenText();
+  if (s.ExitCode() != 0)
+    return ::testing::AssertionFailure() << "exit status " << s.ExitCode().value_or(-1)
+                                         << ", signal " << s.TermSignal().value_or(0);
+  return TerminalGivenBack(s);
+}
+
+inline ::testing::AssertionResult BankUnchanged(const Session& s, const std::string& bank) {
+  const std::optional<std::string> now = s.ReadFile("WORDS.DAT");
+  if (now == bank) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "WORDS.DAT changed: " << ::testing::PrintToString(now);
+}
+
+}  // namespace e2e
