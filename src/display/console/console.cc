@@ -31,6 +31,8 @@ HelpKeyRoutine gHelpKeyHandler = nullptr;
 
 bool gClockStreak = false;  // the last console operation read the clock
 uint64_t gPresented = ~uint64_t{0};
+uint64_t gPolled = ~uint64_t{0};  // the grid as the last PollKey saw it
+bool gPolledInVain = false;       // and it returned no key without waiting
 
 uint64_t gRandom[4] = {1, 2, 3, 4};
 
@@ -132,6 +134,8 @@ void ResetConsole() {
   gHelpKeyHandler = nullptr;
   gClockStreak = false;
   gPresented = ~uint64_t{0};
+  gPolled = ~uint64_t{0};
+  gPolledInVain = false;
 }
 
 void SetTextMode() {
@@ -206,7 +210,12 @@ Text PollKey() {
   Touch();
   Present();
   Ingest(0);
-  if (gQueue.empty() && !gHelpKeyPending) Ingest(kIdleWaitMs);
+  // A loop that has just drawn gets one more turn before the idle wait, so
+  // what it draws next (the row in play after the board) shows at once.
+  const bool drew = gGrid.version != gPolled && !gPolledInVain;
+  gPolled = gGrid.version;
+  if (gQueue.empty() && !gHelpKeyPending && !drew) Ingest(kIdleWaitMs);
+  gPolledInVain = drew && gQueue.empty();
   if (gQueue.empty()) return {};
   Text key = std::move(gQueue.front());
   gQueue.pop_front();
