@@ -58,8 +58,8 @@ std::string Snapshot(const fs::path& dir) {
 }
 
 // However large the file, the game holds no more than it would for a
-// bank of 32767 bytes. A sanitizer's shadow memory comes on top.
-constexpr long kPeakRssKb = (kSanitized ? 256 : 64) * 1024;
+// bank of 32767 bytes: a few megabytes, a dozen in a sanitizer build.
+constexpr long kPeakRssKb = 64 * 1024;
 
 ::testing::AssertionResult MemoryBounded(const Session& s) {
   const std::optional<long> peak = PeakRssKb(s.Pid());

@@ -1,7 +1,6 @@
 // Closing the opening help and ending with Ctrl+C: exit status 0 and the
-// terminal given back exactly as it was found.
-#include <signal.h>
-
+// terminal given back exactly as it was found. Ending by a signal is in
+// signals_test.cc.
 #include <cctype>
 
 #include "e2e/game.h"
@@ -80,24 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CtrlCEnds,
                                            Case({}, " ", "ab", 30, 100, {{"TERM", "xterm"}}),
                                            Case({}, " ", "w", 25, 80,
                                                 {{"LANG", "C"}, {"LC_ALL", "C"}})));
-
-class SignalEnds : public ::testing::TestWithParam<int> {};
-
-// A termination signal while a guess waits gives the terminal back as well.
-TEST_P(SignalEnds, GivesTheTerminalBack) {
-  Session s(GameOptions());
-  ASSERT_TRUE(StartToHelp(s));
-  ASSERT_TRUE(CloseHelp(s));
-  s.Send("ab");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.GameCell(6, LetterCol(2)).ch == "B"; }));
-  s.Signal(GetParam());
-  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
-  EXPECT_NE(s.ExitCode(), 0);
-  EXPECT_TRUE(TerminalGivenBack(s));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, SignalEnds, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
-                         [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
 
 }  // namespace
 }  // namespace e2e

@@ -1,5 +1,5 @@
 // The harness itself, against /bin/sh: what the game suites rely on it to see.
-#include "e2e/harness.h"
+#include "e2e/checks.h"
 
 #include <signal.h>
 
@@ -207,11 +207,53 @@ TEST(Harness, LocatesTheGameArea) {
   EXPECT_EQ(at->col, 71);
 }
 
-TEST(Harness, MeasuresChildCpuTime) {
-  Session s(Shell("i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done"));
+// Only a job (its parent in the terminal's session) can be stopped by
+// SIGTSTP; an orphaned process group does not stop. Either way the status
+// and the processor time come back.
+TEST(Harness, RunsAJobThatStopSignalsStop) {
+  for (const bool job : {true, false}) {
+    SCOPED_TRACE(job ? "job" : "orphaned");
+    Options options = Shell("echo ready; exec sleep 30");
+    options.job = job;
+    Session s(options);
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitForText("ready"));
+    ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'S'; }));
+    s.Signal(SIGTSTP);
+    EXPECT_EQ(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }, Duration{1000}), job);
+    s.Signal(SIGCONT);
+    s.Signal(SIGTERM);
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.TermSignal(), SIGTERM);
+  }
+  Options failing = Shell("exit 7");
+  failing.job = true;
+  Session status(failing);
+  ASSERT_TRUE(status.Start());
+  ASSERT_TRUE(status.WaitForExit());
+  EXPECT_EQ(status.ExitCode(), 7);
+}
+
+// Closing the terminal hangs it up: the session's leader gets SIGHUP, and
+// the harness sees the end of the output.
+TEST(Harness, ClosesTheTerminal) {
+  Session s(Shell("echo ready; exec sleep 30"));
   ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForExit(Duration{60000}));
-  EXPECT_GT(s.CpuSeconds(), 0.0);
+  ASSERT_TRUE(s.WaitForText("ready"));
+  s.CloseTerminal();
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.TermSignal(), SIGHUP);
+}
+
+TEST(Harness, MeasuresChildCpuTime) {
+  for (const bool job : {false, true}) {
+    Options options = Shell("i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done");
+    options.job = job;
+    Session s(options);
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitForExit(Duration{60000}));
+    EXPECT_GT(s.CpuSeconds(), 0.0) << (job ? "job" : "child");
+  }
 }
 
 }  // namespace

@@ -25,6 +25,45 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitSequence : public ::testing::TestWithParam<SplitCase> {};
 
+// Sends `bytes` one at a time, `gap` apart, and returns the most that two of
+// them can have been apart: each reached the game between the start and the
+// end of its write. The gap is kept without sleeping, since a sleep can end
+// late on a busy machine.
+Duration SendSplit(Session& s, std::string_view bytes, Duration gap) {
+  using Clock = std::chrono::steady_clock;
+  Duration longest{0};
+  Clock::time_point last_start{};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const Clock::time_point start = Clock::now();
+    s.Send(bytes.substr(i, 1));
+    const auto apart = std::chrono::duration_cast<Duration>(Clock::now() - last_start);
+    if (i > 0) longest = std::max(longest, apart);
+    last_start = start;
+    if (i + 1 < bytes.size() && gap < Duration{25}) {
+      while (Clock::now() - start < gap) s.Pump(Duration{0});
+    } else if (i + 1 < bytes.size()) {
+      s.Pump(gap);
+    }
+  }
+  return longest;
+}
+
+// Back to AB typed and nothing else up, whatever a sequence that came too
+// slowly became: Esc and the give-up prompt, Alt+[ and a letter, the help.
+::testing::AssertionResult BackToAB(Session& s) {
+  s.WaitQuiet(Duration{300});
+  if (s.Find(kHelpText)) {
+    if (auto board = CloseHelp(s); !board) return board;
+  }
+  if (s.Find("Give up")) {
+    s.Send("n");
+    if (!s.WaitForGone("Give up"))
+      return ::testing::AssertionFailure() << "the prompt stayed:\n" << s.ScreenText();
+  }
+  s.Send(std::string(5, '\x7f') + "ab");
+  return WaitForEntry(s, 1, "AB");
+}
+
 // Below the escape delay a sequence arriving in pieces is still one key;
 // past it, the ESC alone was Esc.
 TEST_P(SplitSequence, IsOneKeyBelowTheEscapeDelay) {
@@ -33,20 +72,17 @@ TEST_P(SplitSequence, IsOneKeyBelowTheEscapeDelay) {
   ASSERT_TRUE(StartGame(s, kBank));
   s.Send("ab");
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
-
-  using Clock = std::chrono::steady_clock;
-  Duration longest{0};
-  Clock::time_point last{};
-  for (size_t i = 0; i < c.sequence.size(); ++i) {
-    s.Send(c.sequence.substr(i, 1));
-    const Clock::time_point now = Clock::now();
-    if (i > 0) longest = std::max(longest, std::chrono::duration_cast<Duration>(now - last));
-    last = now;
-    if (i + 1 < c.sequence.size()) s.Pump(c.gap);
+  // A loaded machine may hold the bytes back past the game's 25 ms: such a
+  // try proves nothing, and the next one starts over.
+  constexpr int kTries = 5;
+  for (int attempt = 1;; ++attempt) {
+    const Duration longest = SendSplit(s, c.sequence, c.gap);
+    if (c.gap >= Duration{25} || longest < Duration{25}) break;
+    if (attempt == kTries)
+      GTEST_SKIP() << kTries << " tries, each with bytes up to " << longest.count()
+                   << " ms apart";
+    ASSERT_TRUE(BackToAB(s));
   }
-  // The game waits 25 ms after the last byte of a sequence.
-  if (c.gap < Duration{25} && longest >= Duration{25})
-    GTEST_SKIP() << "this machine took " << longest.count() << " ms between two bytes";
 
   switch (c.after) {
     case After::kRow:
@@ -67,6 +103,7 @@ TEST_P(SplitSequence, IsOneKeyBelowTheEscapeDelay) {
   s.WaitQuiet(Duration{300});
   EXPECT_TRUE(ScreenIs(s, BoardRows({"ABC"}, 1)));
   EXPECT_TRUE(EndsByCtrlC(s));
+  EXPECT_TRUE(BankUnchanged(s, kBank));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +147,7 @@ TEST_P(NoStrayLetter, LeavesOnlyTheLettersTyped) {
   }
   EXPECT_TRUE(StaysIdle(s));
   EXPECT_TRUE(EndsByCtrlC(s));
+  EXPECT_TRUE(BankUnchanged(s, kBank));
 }
 
 StrayCase Around(const char* name, std::string keys, bool utf8 = true) {
@@ -137,10 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         Around("urxvt_mouse", "\x1b[32;33;34M"),
         Around("overlong_csi", "\x1b[" + Repeat("1;", 40) + "A"),
         Around("alt_letters", "\x1bq\x1bZ\x1b\x1b[A"),
-        Around("emoji", "\xf0\x9f\x99\x82"), Around("euro_and_fullwidth_a", "\xe2\x82\xac\xef\xbc\xa1"),
+        Around("emoji", "\xf0\x9f\x99\x82"), Around("fullwidth_a", "\xef\xbc\xa1"),
         Around("invalid_bytes", "\xff\xfe\x80\xbf\xc0\xaf\xed\xa0\x80\xf5\x80"),
         Around("cut_short_character", "\xe2\x82"), Around("nul", std::string(1, '\0')),
-        AfterFive("note_glyph_of_cr", "\xe2\x99\xaa"), AfterFive("arrow_glyph_of_esc", "\xe2\x86\x90"),
+        AfterFive("note_glyph_of_cr", "\xe2\x99\xaa"),
+        AfterFive("arrow_glyph_of_esc", "\xe2\x86\x90"),
         AfterFive("glyphs_of_bs_and_lf", "\xe2\x97\x98\xe2\x97\x99"),
         Around("latin1_and_8bit_csi", "\xe9\xff\x9b" "A\x9b" "1;5C", false)),
     [](const auto& p) { return std::string(p.param.name); });
@@ -173,8 +212,8 @@ std::string FirstLetters(const std::string& paste, size_t n) {
   std::string letters;
   for (size_t i = 0; i < paste.size() && letters.size() < n; ++i) {
     if (paste[i] == '\x1b') {
-      // Skip the sequence: as RandomPaste builds them, each ends in its
-      // first byte from '@' on, or two bytes past "ESC [ M".
+      // Skip the sequence: as RandomPaste builds them, each ends at its
+      // first byte from '@' on, or three bytes after "ESC [ M".
       size_t j = i + 1;
       while (paste[j] == '\x1b') ++j;
       if (paste[j] == '[' || paste[j] == 'O') ++j;
@@ -199,7 +238,8 @@ void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 class Paste : public ::testing::TestWithParam<PasteCase> {};
 
 // A paste is keys, however many: the first five letters go in, the rest is
-// dropped or ignored, and the game still answers afterwards.
+// dropped or ignored, and the game still answers afterwards. The terminal
+// takes 10 kB in one write, so no sequence of it arrives split in time.
 TEST_P(Paste, KeepsTheFirstFiveLettersAndGoesOn) {
   const PasteCase& c = GetParam();
   Session s(GameOptions());

@@ -124,7 +124,9 @@ TEST_P(CrashSignal, RestoresTheModesThenTakesTheDefaultAction) {
   s.Signal(GetParam());
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   if (kSanitized) {
-    EXPECT_TRUE(s.TermSignal() || s.ExitCode() != 0);
+    // Its report done, the sanitizer aborts or exits 1, as its options say.
+    EXPECT_TRUE(s.TermSignal() == GetParam() || s.TermSignal() == SIGABRT || s.ExitCode() == 1)
+        << "signal " << s.TermSignal().value_or(0) << ", status " << s.ExitCode().value_or(-1);
   } else {
     EXPECT_EQ(s.TermSignal(), GetParam());
   }
