@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_text.h"
+
 namespace {
 
 Text Scan(int code) { return Text{'\0', static_cast<char>(code)}; }
@@ -40,19 +42,6 @@ std::vector<Text> Decode(KeyDecoder& decoder, const std::vector<Chunk>& input) {
   }
   decoder.Expire(last + kEscDelayMs, keys);
   return keys;
-}
-
-std::string Show(const std::vector<Text>& keys) {
-  std::string out;
-  for (const Text& key : keys) {
-    for (const char ch : key) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(ch));
-      out += hex;
-    }
-    out += ' ';
-  }
-  return out;
 }
 
 constexpr TermFamily kXterm = TermFamily::kXterm, kDec = TermFamily::kDec,
@@ -149,7 +138,7 @@ const KeyCase kCases[] = {
 TEST(KeyDecoder, Table) {
   for (const KeyCase& c : kCases) {
     KeyDecoder decoder(c.family, c.utf8);
-    EXPECT_EQ(Show(Decode(decoder, c.input)), Show(c.keys)) << c.name;
+    EXPECT_EQ(KeysInHex(Decode(decoder, c.input)), KeysInHex(c.keys)) << c.name;
   }
 }
 
@@ -197,7 +186,7 @@ TEST(KeyDecoder, TerminfoKeys) {
   for (const Merge& m : merges) {
     KeyDecoder decoder(m.family);
     EXPECT_EQ(decoder.AddTerminfoKey(m.cap, m.value), m.taken) << m.cap;
-    EXPECT_EQ(Show(Decode(decoder, {{m.typed}})), Show(m.keys)) << m.cap;
+    EXPECT_EQ(KeysInHex(Decode(decoder, {{m.typed}})), KeysInHex(m.keys)) << m.cap;
   }
   const auto& names = TerminfoKeyNames();
   for (const char* cap : {"kf1", "kf12", "kf63", "kcuu1", "kcbt", "kLFT", "kDN5", "kNXT3"})
@@ -236,11 +225,11 @@ TEST(KeyDecoder, NoSequenceLeaksCharacters) {
       seq += last;
       std::vector<Text> keys;
       decoder.Feed(seq, i * 100, keys);
-      ASSERT_LE(keys.size(), 1u) << Show({seq});
+      ASSERT_LE(keys.size(), 1u) << KeysInHex({seq});
       if (!keys.empty()) {
-        ASSERT_EQ(keys[0].size(), 2u) << Show({seq});
+        ASSERT_EQ(keys[0].size(), 2u) << KeysInHex({seq});
       }
-      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << Show({seq});
+      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << KeysInHex({seq});
     }
   }
 }

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "display/console/terminal.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -61,19 +62,6 @@ using Body = std::function<void(int report)>;
 
 void Report(int fd, std::string_view text) {
   if (write(fd, text.data(), text.size()) < 0) _exit(99);
-}
-
-std::string Hex(const std::vector<Text>& keys) {
-  std::string out;
-  for (const Text& key : keys) {
-    for (const char ch : key) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(ch));
-      out += hex;
-    }
-    out += ' ';
-  }
-  return out;
 }
 
 [[noreturn]] void RunBody(const PtySetup& setup, const Body& body, int report) {
@@ -308,7 +296,7 @@ TEST(TerminalDevice, KeysArriveDecoded) {
     std::vector<Text> keys;
     for (int i = 0; i < 50 && keys.size() < 7; ++i) device.ReadKeys(100, keys);
     device.Close();
-    Report(report, Hex(keys));
+    Report(report, KeysInHex(keys));
   });
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
@@ -460,12 +448,12 @@ TEST(TerminalDevice, ReadOutsideFullScreen) {
     Report(report, "up");
     std::vector<Text> keys;
     while (keys.empty()) device.ReadKeys(1000, keys);
-    Report(report, Hex(keys));
+    Report(report, KeysInHex(keys));
   });
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
-  Settle(*child);
-  EXPECT_EQ(Modes(*child).c_lflag & (ICANON | ECHO), 0u);
+  // The read takes the modes only once it runs; a slow machine may need a while.
+  EXPECT_TRUE(Pump(*child, 5000, [&] { return (Modes(*child).c_lflag & (ICANON | ECHO)) == 0; }));
   Type(*child, "x");
   EXPECT_EQ(WaitExit(*child), 0);
   EXPECT_EQ(child->reported, "up78 ");

@@ -1,24 +1,7 @@
-# Shared by the install and package tests: a tally of named checks and the
-# run of an installed launcher with its output taken through a pipe.
+# Shared by the install and package tests: the named checks and the run of
+# an installed launcher with its output taken through a pipe.
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...: the command succeeds
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-  fi
-}
-same() { [[ $1 == "$2" ]] || { printf 'want %q\ngot  %q\n' "$2" "$1"; return 1; }; }
-has() { [[ $1 == *"$2"* ]] || { printf 'no %q in\n%s\n' "$2" "$1"; return 1; }; }
-finish() {
-  echo "$passed passed, $failed failed"
-  ((failed == 0))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # The about text as bytes, for standard output that is a pipe.
 about_text=$(printf 'ZenKAPur 1.0\r\nGuess the secret five-letter word in six tries.\r\n\r\nUse %s when running on a monochrome display\r\nEND' "'/mono'")

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +64,19 @@ std::string ScreenAsText() {
             << "|\n";
   }
   return failure;
+}
+
+std::string KeysInHex(const std::vector<Text>& keys) {
+  std::string out;
+  for (const Text& key : keys) {
+    for (const char ch : key) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(ch));
+      out += hex;
+    }
+    out += ' ';
+  }
+  return out;
 }
 
 void ScriptedTest::SetUp() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "display/console/scripted.h"
 
@@ -19,6 +20,9 @@ std::string ScreenAsText();
 std::string RowGlyphs(int row);
 // The colour digit of each cell of a row.
 std::string RowColors(int row);
+
+// Key texts as hex bytes, a blank after each key, for readable mismatches.
+std::string KeysInHex(const std::vector<Text>& keys);
 
 // Each test starts from program start on a fresh scripted device.
 class ScriptedTest : public ::testing::Test {

@@ -2,24 +2,10 @@
 # zenkapur-bank build and check: exit statuses, messages and the bytes made.
 set -u
 tool=$1
+. "$(dirname "$0")/../support/checks.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
-
-passed=0
-failed=0
-check() {  # check NAME COMMAND...: the command succeeds
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-  fi
-}
-same() { [[ $1 == "$2" ]] || { printf 'want %q\ngot  %q\n' "$2" "$1"; return 1; }; }
-has() { [[ $1 == *"$2"* ]] || { printf 'no %q in\n%s\n' "$2" "$1"; return 1; }; }
 
 # Five-letter words every 26th of the alphabet apart, in lower case.
 words() {
@@ -102,5 +88,4 @@ mkfifo fifo.dat
 "$tool" check fifo.dat 2> /dev/null; status=$?
 check "checking a FIFO fails without waiting" same "$status" 1
 
-echo "$passed passed, $failed failed"
-[[ $failed == 0 ]]
+finish
