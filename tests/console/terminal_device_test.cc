@@ -146,7 +146,15 @@ int WaitExit(Child& c, int ms = 5000) {
     status = st;
     return true;
   });
-  if (status != -1) c.waited = -1;
+  if (status != -1) {
+    c.waited = -1;
+    // What it wrote just before it ended may still be on the way.
+    for (int quiet = 0; quiet < 3;) {
+      const size_t before = c.out.size() + c.reported.size();
+      Pump(c, 10);
+      quiet = c.out.size() + c.reported.size() == before ? quiet + 1 : 0;
+    }
+  }
   return status;
 }
 
