@@ -408,8 +408,9 @@ class BankGlyphs : public ::testing::TestWithParam<HostileBank> {};
 TEST_P(BankGlyphs, ShowTheSecretAsGlyphsOnly) {
   const HostileBank& c = GetParam();
   const std::vector<std::string> glyphs = Cp437Glyphs();
+  ASSERT_FALSE(glyphs.empty()) << "no IBM437 conversion on this system";
   std::set<std::string> secrets;  // how each entry would show
-  for (size_t k = 0; !glyphs.empty() && k + 5 <= c.bank.size(); k += 5) {
+  for (size_t k = 0; k + 5 <= c.bank.size(); k += 5) {
     std::string shown;
     for (const char ch : c.bank.substr(k, 5)) {
       const auto byte = static_cast<unsigned char>(ch);
