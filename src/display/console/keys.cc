@@ -403,7 +403,7 @@ void KeyDecoder::Flush(std::vector<Text>& keys) {
 void KeyDecoder::Ground(uint8_t b, std::vector<Text>& keys) {
   if (b == 0x1B) {
     mode_ = Mode::kEscape;
-    seq_ = "\033";
+    seq_.assign(1, '\033');
     return;
   }
   if (b < 0x80) {
@@ -414,7 +414,7 @@ void KeyDecoder::Ground(uint8_t b, std::vector<Text>& keys) {
     // 8-bit CSI and SS3, else ISO 8859-1.
     if (b == 0x9B || b == 0x8F) {
       mode_ = Mode::kEscape;
-      seq_ = b == 0x9B ? "\033[" : "\033O";
+      seq_.assign(b == 0x9B ? "\033[" : "\033O", 2);
       return;
     }
     if (const int c = Cp437FromUnicode(b); c >= 0x80) keys.push_back(Text(1, static_cast<char>(c)));
