@@ -10,9 +10,7 @@ class BoardTest : public ScriptedTest, public ::testing::WithParamInterface<bool
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    SetTextMode();
-    Palette = GetParam() ? kMonoPalette : kColourPalette;
-    ResetBoard();
+    StartPlayScreen(GetParam() ? kMonoPalette : kColourPalette);
   }
   std::string Suffix() const { return GetParam() ? "_mono" : "_colour"; }
 };
@@ -42,9 +40,7 @@ class BoardOverTest : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    SetTextMode();
-    Palette = kColourPalette;
-    ResetBoard();
+    StartPlayScreen(kColourPalette);
     SetColor(1);
     for (int row = 1; row <= kScreenRows; ++row) {
       MoveCursor(row, 1);

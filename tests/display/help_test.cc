@@ -10,9 +10,7 @@ class HelpTest : public ScriptedTest, public ::testing::WithParamInterface<bool>
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    SetTextMode();
-    Palette = GetParam() ? kMonoPalette : kColourPalette;
-    ResetBoard();
+    StartPlayScreen(GetParam() ? kMonoPalette : kColourPalette);
   }
 };
 

@@ -25,9 +25,7 @@ class EntryTest : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    SetTextMode();
-    Palette = kColourPalette;
-    ResetBoard();
+    StartPlayScreen(kColourPalette);
     WordBank.BankText = "CRANEHOUSERADIO";
     WordBank.LastIndex = 2;
     device.idle_limit = 2.0;

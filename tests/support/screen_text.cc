@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/console/cp437.h"
+#include "guess/guess.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ std::string KeysInHex(const std::vector<Text>& keys) {
 void ScriptedTest::SetUp() {
   ResetConsole();
   UseConsoleDevice(&device);
+}
+
+void ScriptedTest::StartPlayScreen(const PaletteRecord& palette) {
+  SetTextMode();
+  Palette = palette;
+  ResetBoard();
 }
 
 void ScriptedTest::TearDown() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/state.h"
 #include "display/console/scripted.h"
 
 std::string ScreenAsText();
@@ -29,6 +30,8 @@ class ScriptedTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The 40 x 25 screen on, the palette chosen, the game state reset.
+  static void StartPlayScreen(const PaletteRecord& palette);
   ScriptedDevice device;
 };
 
