@@ -36,12 +36,15 @@ root=$scratch/root
 dpkg -x "$deb" "$root" || { echo "FAILED: dpkg -x"; exit 1; }
 check "exactly the game's files are packaged" same "$(tree_list "$root")" "$(printf '%s\n' \
   usr/bin/zenkapur usr/bin/zenkapur-bank usr/libexec/zenkapur/zenkapur \
-  usr/share/doc/zenkapur/README.md usr/share/man/man6/zenkapur.6.gz usr/share/zenkapur/WORDS.DAT)"
+  usr/share/doc/zenkapur/README.md usr/share/man/man1/zenkapur-bank.1.gz \
+  usr/share/man/man6/zenkapur.6.gz usr/share/zenkapur/WORDS.DAT)"
 check "the bank is the committed one" cmp "$root/usr/share/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
 run "$root/usr/bin/zenkapur-bank" check "$root/usr/share/zenkapur/WORDS.DAT"
 check "the packaged tool passes the packaged bank" same "$status" 0
-check "the manual page is the source page, compressed" \
-  cmp <(gzip -dc "$root/usr/share/man/man6/zenkapur.6.gz") "$source/man/zenkapur.6"
+for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
+  check "$page is the source page, compressed" \
+    cmp <(gzip -dc "$root/usr/share/man/$page.gz") "$source/man/${page#*/}"
+done
 
 run "$root/usr/bin/zenkapur" /about
 check "about text" same "$out" "$about_text"

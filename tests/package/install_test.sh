@@ -21,13 +21,15 @@ tree=$scratch/stage/opt/zenkapur
 
 check "exactly the game's files are installed" same "$(tree_list "$tree")" "$(printf '%s\n' \
   bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur share/doc/zenkapur/README.md \
-  share/man/man6/zenkapur.6.gz share/zenkapur/WORDS.DAT)"
+  share/man/man1/zenkapur-bank.1.gz share/man/man6/zenkapur.6.gz share/zenkapur/WORDS.DAT)"
 for program in bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur; do
   check "$program is executable" test -x "$tree/$program"
 done
 check "the bank is the committed one" cmp "$tree/share/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
-check "the manual page is the source page, compressed" \
-  cmp <(gzip -dc "$tree/share/man/man6/zenkapur.6.gz") "$source/man/zenkapur.6"
+for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
+  check "$page is the source page, compressed" \
+    cmp <(gzip -dc "$tree/share/man/$page.gz") "$source/man/${page#*/}"
+done
 
 # Nothing may depend on the prefix it was installed for.
 moved="$scratch/moved here"

@@ -1,7 +1,6 @@
 #!/bin/bash
-# The manual page renders without a single warning in groff, mandoc and man.
+# Each manual page renders without a single warning in groff, mandoc and man.
 set -u
-page=$1
 status=0
 lint() {  # lint NAME COMMAND...: no output and a zero exit status
   local name=$1 output code
@@ -14,8 +13,12 @@ lint() {  # lint NAME COMMAND...: no output and a zero exit status
     status=1
   fi
 }
-lint "groff -ww" groff -ww -man -Tutf8 -z "$page"
-lint "mandoc lint" mandoc -T lint -W warning "$page"
-# man -l writes the page itself to stdout; only its warnings count here.
-lint "man -l --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
+(($# > 0)) || { echo "FAILED: no manual page given"; exit 1; }
+for page in "$@"; do
+  name=$(basename "$page")
+  lint "$name: groff -ww" groff -ww -man -Tutf8 -z "$page"
+  lint "$name: mandoc lint" mandoc -T lint -W warning "$page"
+  # man -l writes the page itself to stdout; only its warnings count here.
+  lint "$name: man -l --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
+done
 exit "$status"
