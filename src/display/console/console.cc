@@ -209,12 +209,12 @@ void DeliverKeyPress(const Text& key) {
 Text PollKey() {
   Touch();
   Present();
-  Ingest(0);
   // A loop that has just drawn gets one more turn before the idle wait, so
   // what it draws next (the row in play after the board) shows at once.
   const bool drew = gGrid.version != gPolled && !gPolledInVain;
   gPolled = gGrid.version;
-  if (gQueue.empty() && !gHelpKeyPending && !drew) Ingest(kIdleWaitMs);
+  // The wait ends as soon as a key arrives, so one read serves both cases.
+  Ingest(gQueue.empty() && !gHelpKeyPending && !drew ? kIdleWaitMs : 0);
   gPolledInVain = drew && gQueue.empty();
   if (gQueue.empty()) return {};
   Text key = std::move(gQueue.front());

@@ -28,8 +28,6 @@ void ScriptedDevice::PressWhen(int row, const Text& shows, const Text& key) {
   when_.push_back(Event{0, row, shows, key});
 }
 
-bool ScriptedDevice::Idle() const { return now_.empty() && timed_.empty() && when_.empty(); }
-
 bool ScriptedDevice::Open() {
   ++opens;
   return open_result;

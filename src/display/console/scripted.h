@@ -25,7 +25,6 @@ class ScriptedDevice : public ConsoleDevice {
 
   void SetClock(double seconds) { clock_ = seconds; }
   double Clock() const { return clock_; }
-  bool Idle() const;
 
   bool open_result = true;
   bool redirected = false;
