@@ -10,35 +10,39 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "session.h"
+#include "support/pty_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using Clock = PtyClock;
+using Session = PtySession;
 
 // Waits are for a screen to show, never for speed: far past any figure.
-constexpr Clock::duration kLimit = seconds(10);
+constexpr milliseconds kLimit = seconds(10);
 // A burst of output has ended after this much silence.
-constexpr Clock::duration kQuiet = milliseconds(100);
+constexpr milliseconds kQuiet = milliseconds(100);
 // After a key shows: long enough for the rest of its update to arrive.
-constexpr Clock::duration kSettle = milliseconds(20);
+constexpr milliseconds kSettle = milliseconds(20);
 // After a key that changes the whole screen: past the game's idle wait of
 // 100 ms, so that a part drawn only after that wait is counted too.
-constexpr Clock::duration kLongSettle = milliseconds(250);
-constexpr Clock::duration kWaitSpan = seconds(5);
+constexpr milliseconds kLongSettle = milliseconds(250);
+constexpr milliseconds kWaitSpan = seconds(5);
 constexpr int kTypedLetters = 50;
 constexpr std::string_view kCtrlC = "\x03";
 constexpr std::string_view kBackspace = "\x7f";
@@ -55,8 +59,65 @@ constexpr int kLeft = (80 - 40) / 2;
   return buf;
 }
 
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The bench could not run: a program did not start, or did not show what it
+// should within a generous time.
+struct BenchError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 bool RowHas(const Session& s, int row, std::string_view text) {
-  return s.Row(row).find(text) != std::string::npos;
+  return s.RowText(row).find(text) != std::string::npos;
+}
+
+std::string CellText(const Session& s, int row, int col) { return s.Cell(row, col).ch; }
+
+uint64_t Bytes(const Session& s) { return s.Output().size(); }
+
+// Waits at most `limit` for `done`, tried after every read; names `what`
+// when it did not come.
+void WaitFor(Session& s, const std::function<bool()>& done, milliseconds limit, const char* what) {
+  if (s.WaitUntil([&] { return done() || s.Exited(); }, limit) && done()) return;
+  throw BenchError(std::string(s.Exited() ? "ended before its " : "no ") + what +
+                   "; the screen:\n" + s.ScreenText());
+}
+
+void WaitQuiet(Session& s, milliseconds quiet, milliseconds limit) {
+  if (!s.WaitQuiet(quiet, limit)) throw BenchError("output never stopped");
+}
+
+struct ProcessCounters {
+  double cpu_ms = 0;    // user plus system time
+  int64_t wakeups = 0;  // voluntary plus involuntary context switches
+  int64_t peak_kb = 0;  // VmHWM, the peak resident size
+};
+
+// From /proc; only while the child runs.
+ProcessCounters Counters(const Session& s) {
+  ProcessCounters counters;
+  counters.wakeups = ProcStatusField(s.Pid(), "voluntary_ctxt_switches").value_or(0) +
+                     ProcStatusField(s.Pid(), "nonvoluntary_ctxt_switches").value_or(0);
+  counters.peak_kb = ProcStatusField(s.Pid(), "VmHWM").value_or(0);
+  counters.cpu_ms = s.CpuSeconds() * 1e3;
+  return counters;
+}
+
+// Waits for the child to end, reading its last output; its exit status, or
+// -1 when it had to be killed or died by a signal.
+int Finish(Session& s, milliseconds limit) {
+  if (!s.WaitForExit(limit)) return -1;
+  return s.ExitCode().value_or(-1);
+}
+
+// A session in the scratch folder, where the bank is.
+PtyOptions In(const std::string& path, const std::string& dir) {
+  PtyOptions options;
+  options.program = path;
+  options.dir = dir;
+  return options;
 }
 
 // What the bench knows of a program's screens.
@@ -116,22 +177,22 @@ struct Figures {
 };
 
 void Open(const Program& p, Session& s) {
-  s.Start();
-  s.WaitFor([&] { return p.opening(s); }, kLimit, "opening screen");
-  s.WaitQuiet(kQuiet, kLimit);
+  if (!s.Start()) throw BenchError(s.Error());
+  WaitFor(s, [&] { return p.opening(s); }, kLimit, "opening screen");
+  WaitQuiet(s, kQuiet, kLimit);
 }
 
 void ToEntry(const Program& p, Session& s) {
   if (!p.to_entry.empty()) {
     s.Send(p.to_entry);
-    s.WaitFor([&] { return p.at_entry(s); }, kLimit, "guess entry");
+    WaitFor(s, [&] { return p.at_entry(s); }, kLimit, "guess entry");
   }
-  s.WaitQuiet(kLongSettle, kLimit);
+  WaitQuiet(s, kLongSettle, kLimit);
 }
 
 void End(const Program& p, Session& s, std::string_view keys, Figures& f) {
   s.Send(keys);
-  const int status = s.Finish(seconds(5));
+  const int status = Finish(s, seconds(5));
   if (status != 0)
     f.notes.push_back(p.name + ": ended with status " + std::to_string(status) + " (0 expected)");
 }
@@ -139,10 +200,10 @@ void End(const Program& p, Session& s, std::string_view keys, Figures& f) {
 double Mib(int64_t kb) { return static_cast<double>(kb) / 1024.0; }
 
 void RunStartup(const Program& p, const std::string& dir, Figures& f) {
-  Session s({p.path, dir});
+  Session s(In(p.path, dir));
   Open(p, s);
   f.startup_ms.push_back(Milliseconds(s.LastOutput() - s.Started()));
-  f.opening_bytes.push_back(static_cast<double>(s.Bytes()));
+  f.opening_bytes.push_back(static_cast<double>(Bytes(s)));
   ToEntry(p, s);
   End(p, s, kCtrlC, f);
 }
@@ -151,31 +212,31 @@ void RunStartup(const Program& p, const std::string& dir, Figures& f) {
 // write to the read that brought it, and every byte of the update.
 void TypeKey(Session& s, const Program& p, std::string_view key, const std::string& shown,
              std::vector<double>& ms, std::vector<double>& bytes, std::string* sample) {
-  const uint64_t before = s.Bytes();
+  const uint64_t before = Bytes(s);
   const Clock::time_point sent = s.Send(key);
-  s.WaitFor([&] { return s.Cell(p.echo_row, p.echo_col) == shown; }, kLimit, "echo of a key");
+  WaitFor(s, [&] { return CellText(s, p.echo_row, p.echo_col) == shown; }, kLimit, "echo of a key");
   ms.push_back(Milliseconds(s.LastOutput() - sent));
-  s.WaitQuiet(kSettle, kLimit);
-  bytes.push_back(static_cast<double>(s.Bytes() - before));
+  WaitQuiet(s, kSettle, kLimit);
+  bytes.push_back(static_cast<double>(Bytes(s) - before));
   if (sample && sample->empty()) *sample = s.Output().substr(before);
 }
 
 void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
-  Session s({p.path, dir});
+  Session s(In(p.path, dir));
   Open(p, s);
   ToEntry(p, s);
 
-  const ProcessCounters c0 = s.Counters();
-  const uint64_t b0 = s.Bytes();
+  const ProcessCounters c0 = Counters(s);
+  const uint64_t b0 = Bytes(s);
   const Clock::time_point t0 = Clock::now();
   s.Pump(kWaitSpan);
-  const ProcessCounters c1 = s.Counters();
+  const ProcessCounters c1 = Counters(s);
   const double span_ms = Milliseconds(Clock::now() - t0);
   f.wait_cpu_pct.push_back((c1.cpu_ms - c0.cpu_ms) / span_ms * 100.0);
   f.wait_wakeups.push_back(static_cast<double>(c1.wakeups - c0.wakeups) / (span_ms / 1000.0));
-  f.wait_bytes.push_back(static_cast<double>(s.Bytes() - b0));
+  f.wait_bytes.push_back(static_cast<double>(Bytes(s) - b0));
 
-  if (s.Cell(p.echo_row, p.echo_col) != " ")
+  if (CellText(s, p.echo_row, p.echo_col) != " ")
     throw BenchError(p.name + ": the echo cell is not blank");
   for (int i = 0; i < kTypedLetters; ++i) {
     const char letter = static_cast<char>('a' + i % 26);
@@ -183,7 +244,7 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
             f.key_ms, f.key_bytes, &f.first_key_output);
     TypeKey(s, p, kBackspace, " ", f.erase_ms, f.erase_bytes, &f.first_erase_output);
   }
-  f.peak_mib.push_back(Mib(s.Counters().peak_kb));
+  f.peak_mib.push_back(Mib(Counters(s).peak_kb));
   End(p, s, kCtrlC, f);
 }
 
@@ -192,46 +253,46 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
 // the six words wins is not counted and another is played.
 void RunGame(const Program& p, const std::string& dir, const std::vector<std::string>& guesses,
              Figures& f) {
-  Session s({p.path, dir});
+  Session s(In(p.path, dir));
   Open(p, s);
   const Clock::time_point closed = s.Send(p.to_entry);
-  s.WaitFor([&] { return p.at_entry(s); }, kLimit, "guess entry");
-  s.WaitQuiet(kLongSettle, kLimit);
+  WaitFor(s, [&] { return p.at_entry(s); }, kLimit, "guess entry");
+  WaitQuiet(s, kLongSettle, kLimit);
   f.help_close_ms.push_back(Milliseconds(s.LastOutput() - closed));
-  auto ended = [&] { return s.ScreenHas("Play again (Y/N)?"); };
+  auto ended = [&] { return s.Find("Play again (Y/N)?").has_value(); };
   for (int attempt = 0;; ++attempt) {
     if (attempt == 5) throw BenchError("five games in a row were won by the scripted guesses");
-    const ProcessCounters c0 = s.Counters();
-    const uint64_t b0 = s.Bytes();
+    const ProcessCounters c0 = Counters(s);
+    const uint64_t b0 = Bytes(s);
     bool won = false;
     for (int r = 1; r <= 6 && !won; ++r) {
       const std::string& word = guesses[static_cast<size_t>(r - 1)];
       for (int k = 1; k <= 5; ++k) {
         const char letter = word[static_cast<size_t>(k - 1)];
         s.Send(std::string(1, static_cast<char>(letter - 'A' + 'a')));
-        s.WaitFor([&] { return s.Cell(TileRow(r), TileCol(k)) == std::string(1, letter); }, kLimit,
+        WaitFor(s, [&] { return CellText(s, TileRow(r), TileCol(k)) == std::string(1, letter); }, kLimit,
                   "typed letter");
-        s.WaitQuiet(kSettle, kLimit);
+        WaitQuiet(s, kSettle, kLimit);
       }
       const Clock::time_point entered = s.Send("\r");
       const std::string next = Format("Guess %d/6", r + 1);
-      s.WaitFor([&] { return ended() || (r < 6 && RowHas(s, 20, next)); }, kLimit, "scored guess");
+      WaitFor(s, [&] { return ended() || (r < 6 && RowHas(s, 20, next)); }, kLimit, "scored guess");
       won = r < 6 && ended();
       if (r < 6 && !won) {
-        s.WaitQuiet(kLongSettle, kLimit);
+        WaitQuiet(s, kLongSettle, kLimit);
         f.enter_ms.push_back(Milliseconds(s.LastOutput() - entered));
       }
     }
-    s.WaitQuiet(kQuiet, kLimit);
+    WaitQuiet(s, kQuiet, kLimit);
     if (won) {
       f.notes.push_back("whole game: a scripted guess won; that game was played again");
       s.Send("y");
-      s.WaitFor([&] { return p.at_entry(s); }, kLimit, "new game");
-      s.WaitQuiet(kLongSettle, kLimit);
+      WaitFor(s, [&] { return p.at_entry(s); }, kLimit, "new game");
+      WaitQuiet(s, kLongSettle, kLimit);
       continue;
     }
-    const ProcessCounters c1 = s.Counters();
-    f.game_bytes.push_back(static_cast<double>(s.Bytes() - b0));
+    const ProcessCounters c1 = Counters(s);
+    f.game_bytes.push_back(static_cast<double>(Bytes(s) - b0));
     f.game_cpu_ms.push_back(c1.cpu_ms - c0.cpu_ms);
     f.game_peak_mib.push_back(Mib(c1.peak_kb));
     break;

@@ -1,11 +1,7 @@
 // The terminal device on a real pseudo-terminal: a child process runs the
 // device with the pty as its controlling terminal, the test plays the
 // terminal at the master side and reads the child's reports from a pipe.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,17 +11,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "display/console/terminal.h"
+#include "support/pty_session.h"
 #include "support/screen_text.h"
 
 namespace {
+
+using Child = PtySession;
+using std::chrono::milliseconds;
 
 struct PtySetup {
   const char* term = "xterm-256color";  // nullptr: unset
@@ -37,142 +36,27 @@ struct PtySetup {
   bool job = false;
 };
 
-struct Child {
-  pid_t pid = -1;     // the process that runs the device
-  pid_t waited = -1;  // the one whose status tells how it ended
-  int master = -1;
-  int slave = -1;  // kept open here to read the terminal modes
-  int report = -1;
-  std::string out;       // what the child wrote to the terminal
-  std::string reported;  // what it wrote to the report pipe
-  struct termios found {};
-
-  ~Child() {
-    if (waited > 0) {
-      kill(waited, SIGKILL);
-      if (pid != waited) kill(pid, SIGKILL);
-      waitpid(waited, nullptr, 0);
-    }
-    for (const int fd : {master, slave, report})
-      if (fd >= 0) close(fd);
-  }
-};
-
 using Body = std::function<void(int report)>;
 
 void Report(int fd, std::string_view text) {
   if (write(fd, text.data(), text.size()) < 0) _exit(99);
 }
 
-[[noreturn]] void RunBody(const PtySetup& setup, const Body& body, int report) {
-  if (setup.term)
-    setenv("TERM", setup.term, 1);
-  else
-    unsetenv("TERM");
-  setenv("LC_ALL", setup.locale, 1);
-  const struct rlimit no_core {0, 0};
-  setrlimit(RLIMIT_CORE, &no_core);
-  for (const int sig : {SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
-    signal(sig, SIG_DFL);
-  signal(SIGHUP, setup.ignore_hangup ? SIG_IGN : SIG_DFL);
-  body(report);
-  _exit(0);
-}
-
-// The session leader of a job: puts the job in the foreground, tells its pid
-// and each stop, and ends as the job ended.
-[[noreturn]] void LeadJob(const PtySetup& setup, const Body& body, int report) {
-  const pid_t job = fork();
-  if (job == 0) {
-    setpgid(0, 0);
-    for (int i = 0; i < 2000 && tcgetpgrp(STDIN_FILENO) != getpid(); ++i) usleep(1000);
-    RunBody(setup, body, report);
-  }
-  setpgid(job, job);
-  signal(SIGTTOU, SIG_IGN);
-  tcsetpgrp(STDIN_FILENO, job);
-  Report(report, "pid:" + std::to_string(job) + ";");
-  for (;;) {
-    int status = 0;
-    if (waitpid(job, &status, WUNTRACED) < 0) _exit(98);
-    if (WIFSTOPPED(status)) {
-      Report(report, "stopped;");
-    } else if (WIFEXITED(status)) {
-      _exit(WEXITSTATUS(status));
-    } else if (WIFSIGNALED(status)) {
-      signal(WTERMSIG(status), SIG_DFL);
-      kill(getpid(), WTERMSIG(status));
-      _exit(97);
-    }
-  }
-}
-
-bool Pump(Child& c, int ms, const std::function<bool()>& until = nullptr) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (until && until()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    struct pollfd fds[2] = {{c.master, POLLIN, 0}, {c.report, POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(left.count()));
-    char buf[4096];
-    if (c.master >= 0 && (fds[0].revents & POLLIN)) {
-      const ssize_t n = read(c.master, buf, sizeof buf);
-      if (n > 0) c.out.append(buf, static_cast<size_t>(n));
-    }
-    if (fds[1].revents & POLLIN) {
-      const ssize_t n = read(c.report, buf, sizeof buf);
-      if (n > 0) c.reported.append(buf, static_cast<size_t>(n));
-    }
-    if ((fds[1].revents & POLLHUP) && !(fds[1].revents & POLLIN))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 bool WaitReport(Child& c, const std::string& text, int ms = 5000) {
-  return Pump(c, ms, [&] { return c.reported.find(text) != std::string::npos; });
+  return c.WaitUntil([&] { return c.Reported().find(text) != std::string::npos; },
+                     milliseconds(ms));
 }
 
 // A moment more of output, for what was written just before a report.
-void Settle(Child& c) { Pump(c, 100); }
+void Settle(Child& c) { c.Pump(milliseconds(100)); }
 
-// The child's end: its wait status, or -1 when it is still running.
+// The child's end once all it wrote has been read: its wait status, or -1
+// when it is still running.
 int WaitExit(Child& c, int ms = 5000) {
-  int status = -1;
-  Pump(c, ms, [&] {
-    int st = 0;
-    if (waitpid(c.waited, &st, WNOHANG) != c.waited) return false;
-    status = st;
-    return true;
-  });
-  if (status != -1) {
-    c.waited = -1;
-    // What it wrote just before it ended may still be on the way.
-    for (int quiet = 0; quiet < 3;) {
-      const size_t before = c.out.size() + c.reported.size();
-      Pump(c, 10);
-      quiet = c.out.size() + c.reported.size() == before ? quiet + 1 : 0;
-    }
-  }
-  return status;
+  return c.WaitForExit(milliseconds(ms)) ? c.WaitStatus().value_or(-1) : -1;
 }
 
-void Type(Child& c, std::string_view bytes) {
-  ASSERT_EQ(write(c.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-void Resize(Child& c, int rows, int cols) {
-  const struct winsize ws {static_cast<unsigned short>(rows), static_cast<unsigned short>(cols),
-                           0, 0};
-  ioctl(c.master, TIOCSWINSZ, &ws);
-}
-
-struct termios Modes(const Child& c) {
-  struct termios t {};
-  tcgetattr(c.slave, &t);
-  return t;
-}
+struct termios Modes(const Child& c) { return c.TermiosNow(); }
 
 bool SameModes(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -180,39 +64,26 @@ bool SameModes(const struct termios& a, const struct termios& b) {
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
+// The body runs in a child that leads a session of its own on a fresh
+// 30 x 80 pseudo-terminal.
 std::unique_ptr<Child> Start(const PtySetup& setup, const Body& body) {
-  auto c = std::make_unique<Child>();
-  const struct winsize ws {30, 80, 0, 0};
-  if (openpty(&c->master, &c->slave, nullptr, nullptr, &ws) != 0) return nullptr;
-  tcgetattr(c->slave, &c->found);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return nullptr;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    close(c->master);
-    setsid();
-    ioctl(c->slave, TIOCSCTTY, 0);
-    if (setup.tty_stdin) {
-      dup2(c->slave, STDIN_FILENO);
-    } else {
-      const int null = open("/dev/null", O_RDONLY);
-      dup2(null, STDIN_FILENO);
-    }
-    dup2(c->slave, STDOUT_FILENO);
-    close(c->slave);
-    if (setup.job) LeadJob(setup, body, pipe_fds[1]);
-    RunBody(setup, body, pipe_fds[1]);
-  }
-  close(pipe_fds[1]);
-  c->report = pipe_fds[0];
-  c->pid = c->waited = pid;
-  fcntl(c->master, F_SETFL, O_NONBLOCK);
-  if (setup.job) {
-    if (!WaitReport(*c, ";")) return nullptr;
-    c->pid = std::atoi(c->reported.c_str() + 4);
-    c->reported.erase(0, c->reported.find(';') + 1);
+  PtyOptions options;
+  options.rows = 30;
+  options.cols = 80;
+  options.in = setup.tty_stdin ? PtyStream::kTerminal : PtyStream::kNull;
+  options.job = setup.job;
+  options.env["TERM"] = setup.term ? std::optional<std::string>(setup.term) : std::nullopt;
+  options.env["LC_ALL"] = setup.locale;
+  options.body = [ignore_hangup = setup.ignore_hangup, body](int report) {
+    const struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (ignore_hangup) signal(SIGHUP, SIG_IGN);
+    body(report);
+  };
+  auto c = std::make_unique<Child>(std::move(options));
+  if (!c->Start()) {
+    ADD_FAILURE() << c->Error();
+    return nullptr;
   }
   return c;
 }
@@ -273,9 +144,9 @@ TEST(TerminalDevice, RefusesWithoutColourTextAndTouchesNothing) {
     const int status = WaitExit(*child);
     Settle(*child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.why;
-    EXPECT_EQ(child->reported, "refused") << c.why;
-    EXPECT_EQ(child->out, "") << c.why;
-    EXPECT_TRUE(SameModes(Modes(*child), child->found)) << c.why;
+    EXPECT_EQ(child->Reported(), "refused") << c.why;
+    EXPECT_EQ(child->Output(), "") << c.why;
+    EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart())) << c.why;
   }
 }
 
@@ -286,14 +157,14 @@ TEST(TerminalDevice, FullScreenAndBackExactlyAsFound) {
   const struct termios raw = Modes(*child);
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | ISTRIP), 0u);
-  Type(*child, "q");
+  child->Send("q");
   const int status = WaitExit(*child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(child->reported, "upclosed");
-  EXPECT_TRUE(SameModes(Modes(*child), child->found));
-  EXPECT_TRUE(InOrder(child->out, {kEnterFull, kHideCursor, "HELLO", kShowCursor, kLeaveFull}))
-      << child->out;
-  EXPECT_NE(child->out.find("48;5;16m"), std::string::npos) << "black, not the theme's colour 0";
+  EXPECT_EQ(child->Reported(), "upclosed");
+  EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
+  EXPECT_TRUE(InOrder(child->Output(), {kEnterFull, kHideCursor, "HELLO", kShowCursor, kLeaveFull}))
+      << child->Output();
+  EXPECT_NE(child->Output().find("48;5;16m"), std::string::npos) << "black, not the theme's colour 0";
 }
 
 TEST(TerminalDevice, KeysArriveDecoded) {
@@ -308,14 +179,14 @@ TEST(TerminalDevice, KeysArriveDecoded) {
   });
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
-  Type(*child, "\x1bOPa");
-  Type(*child, "\x1b");  // alone: Esc once the escape delay has passed
-  Pump(*child, 150);
-  Type(*child, "\x1b[1;2P");
-  Type(*child, "\x1b[99~");  // unknown: nothing
-  Type(*child, "\xc3\xa9\r\x03");
+  child->Send("\x1bOPa");
+  child->Send("\x1b");  // alone: Esc once the escape delay has passed
+  child->Pump(milliseconds(150));
+  child->Send("\x1b[1;2P");
+  child->Send("\x1b[99~");  // unknown: nothing
+  child->Send("\xc3\xa9\r\x03");
   EXPECT_EQ(WaitExit(*child), 0);
-  EXPECT_EQ(child->reported, "up003b 61 1b 0054 82 0d 03 ");
+  EXPECT_EQ(child->Reported(), "up003b 61 1b 0054 82 0d 03 ");
 }
 
 // Waiting sends nothing; an unchanged grid sends nothing; one changed cell
@@ -342,17 +213,17 @@ TEST(TerminalDevice, OnlyChangedCellsAreSent) {
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "1"));
   Settle(*child);
-  const size_t shown = child->out.size();
+  const size_t shown = child->Output().size();
   ASSERT_TRUE(WaitReport(*child, "2"));
   Settle(*child);
-  EXPECT_EQ(child->out.size(), shown) << child->out.substr(shown);
-  Type(*child, "x");
+  EXPECT_EQ(child->Output().size(), shown) << child->Output().substr(shown);
+  child->Send("x");
   ASSERT_TRUE(WaitReport(*child, "3"));
   Settle(*child);
-  const std::string change = child->out.substr(shown);
+  const std::string change = child->Output().substr(shown);
   EXPECT_NE(change.find('Z'), std::string::npos);
   EXPECT_LT(change.size(), 64u) << change;  // a move, the colour, the glyph
-  Type(*child, "x");
+  child->Send("x");
   EXPECT_EQ(WaitExit(*child), 0);
 }
 
@@ -361,24 +232,25 @@ TEST(TerminalDevice, NoticeWhenTooSmallRepaintWhenItFits) {
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
   Settle(*child);
-  size_t mark = child->out.size();
+  size_t mark = child->Output().size();
   auto shows = [&](const char* text) {
-    return Pump(*child, 3000, [&] { return child->out.find(text, mark) != std::string::npos; });
+    return child->WaitUntil(
+        [&] { return child->Output().find(text, mark) != std::string::npos; }, milliseconds(3000));
   };
-  Resize(*child, 20, 39);
+  child->Resize(20, 39);
   EXPECT_TRUE(shows("40 x 25"));
   Settle(*child);
-  EXPECT_EQ(child->out.find("HELLO", mark), std::string::npos);
-  mark = child->out.size();
-  Resize(*child, 40, 100);
+  EXPECT_EQ(child->Output().find("HELLO", mark), std::string::npos);
+  mark = child->Output().size();
+  child->Resize(40, 100);
   EXPECT_TRUE(shows("HELLO"));
   Settle(*child);
-  mark = child->out.size();
-  kill(child->pid, SIGCONT);
+  mark = child->Output().size();
+  kill(child->Pid(), SIGCONT);
   EXPECT_TRUE(shows("HELLO")) << "SIGCONT repaints";
-  Type(*child, "q");
+  child->Send("q");
   EXPECT_EQ(WaitExit(*child), 0);
-  EXPECT_TRUE(SameModes(Modes(*child), child->found));
+  EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }
 
 // Stopped from outside: the terminal is given back while stopped, the full
@@ -388,20 +260,21 @@ TEST(TerminalDevice, SuspendAndResume) {
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
   Settle(*child);
-  const size_t mark = child->out.size();
-  kill(child->pid, SIGTSTP);
-  ASSERT_TRUE(WaitReport(*child, "stopped;"));
+  const size_t mark = child->Output().size();
+  kill(child->Pid(), SIGTSTP);
+  ASSERT_TRUE(child->WaitUntil([&] { return ProcessState(child->Pid()) == 'T'; }));
   Settle(*child);
-  EXPECT_TRUE(SameModes(Modes(*child), child->found));
-  EXPECT_TRUE(InOrder(child->out.substr(mark), {kShowCursor, kLeaveFull}));
-  const size_t stopped = child->out.size();
-  kill(child->pid, SIGCONT);
-  EXPECT_TRUE(Pump(*child, 3000, [&] {
-    return InOrder(child->out.substr(stopped), {kEnterFull, kHideCursor, "HELLO"});
-  })) << child->out.substr(stopped);
-  Type(*child, "q");
+  EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
+  EXPECT_TRUE(InOrder(child->Output().substr(mark), {kShowCursor, kLeaveFull}));
+  const size_t stopped = child->Output().size();
+  kill(child->Pid(), SIGCONT);
+  EXPECT_TRUE(child->WaitUntil(
+      [&] { return InOrder(child->Output().substr(stopped), {kEnterFull, kHideCursor, "HELLO"}); },
+      milliseconds(3000)))
+      << child->Output().substr(stopped);
+  child->Send("q");
   EXPECT_EQ(WaitExit(*child), 0);
-  EXPECT_TRUE(SameModes(Modes(*child), child->found));
+  EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }
 
 // Asked to end, or crashing: the terminal back, then the death by signal.
@@ -421,12 +294,12 @@ TEST(TerminalDevice, SignalsEndWithTheTerminalGivenBack) {
     });
     ASSERT_TRUE(child) << strsignal(sig);
     ASSERT_TRUE(WaitReport(*child, "up")) << strsignal(sig);
-    if (sig != SIGABRT) kill(child->pid, sig);
+    if (sig != SIGABRT) kill(child->Pid(), sig);
     const int status = WaitExit(*child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << " " << status;
     Settle(*child);
-    EXPECT_TRUE(SameModes(Modes(*child), child->found)) << strsignal(sig);
-    EXPECT_TRUE(InOrder(child->out, {kEnterFull, "HELLO", kLeaveFull})) << strsignal(sig);
+    EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart())) << strsignal(sig);
+    EXPECT_TRUE(InOrder(child->Output(), {kEnterFull, "HELLO", kLeaveFull})) << strsignal(sig);
   }
 }
 
@@ -442,8 +315,7 @@ TEST(TerminalDevice, EndOfInputEndsTheProcess) {
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
   Settle(*child);
-  close(child->master);
-  child->master = -1;
+  child->CloseTerminal();
   const int status = WaitExit(*child, 3000);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
@@ -461,12 +333,13 @@ TEST(TerminalDevice, ReadOutsideFullScreen) {
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
   // The read takes the modes only once it runs; a slow machine may need a while.
-  EXPECT_TRUE(Pump(*child, 5000, [&] { return (Modes(*child).c_lflag & (ICANON | ECHO)) == 0; }));
-  Type(*child, "x");
+  EXPECT_TRUE(child->WaitUntil([&] { return (Modes(*child).c_lflag & (ICANON | ECHO)) == 0; },
+                               milliseconds(5000)));
+  child->Send("x");
   EXPECT_EQ(WaitExit(*child), 0);
-  EXPECT_EQ(child->reported, "up78 ");
-  EXPECT_EQ(child->out, "") << "no echo";
-  EXPECT_TRUE(SameModes(Modes(*child), child->found));
+  EXPECT_EQ(child->Reported(), "up78 ");
+  EXPECT_EQ(child->Output(), "") << "no echo";
+  EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }
 
 TEST(TerminalDevice, PlainOutput) {
@@ -489,7 +362,7 @@ TEST(TerminalDevice, PlainOutput) {
     ASSERT_TRUE(child);
     EXPECT_EQ(WaitExit(*child), 0);
     Settle(*child);
-    EXPECT_EQ(c.redirected ? child->reported : child->out, c.want) << c.locale << c.redirected;
+    EXPECT_EQ(c.redirected ? child->Reported() : child->Output(), c.want) << c.locale << c.redirected;
   }
 }
 
@@ -507,7 +380,7 @@ TEST(TerminalDevice, GlyphsInEachLocale) {
     ASSERT_TRUE(child);
     EXPECT_EQ(WaitExit(*child), 0);
     Settle(*child);
-    const std::string& out = child->out;
+    const std::string& out = child->Output();
     if (std::string_view(locale) == "C") {
       EXPECT_TRUE(InOrder(out, {"\x1b(0", "q", "e*"})) << out;
       EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char ch) { return ch & 0x80; }), 0);

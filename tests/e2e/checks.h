@@ -22,25 +22,8 @@ inline constexpr bool kSanitized = __has_feature(address_sanitizer);
 inline constexpr bool kSanitized = false;
 #endif
 
-// The state letter of /proc/<pid>/stat: R, S, T (stopped), Z, ...
-inline char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const size_t paren = stat.rfind(')');
-  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
-}
-
 // The peak resident set (VmHWM) in kB; nullopt once the process is gone.
-inline std::optional<long> PeakRssKb(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(file, line);) {
-    if (line.rfind("VmHWM:", 0) != 0) continue;
-    std::istringstream fields(line.substr(6));
-    long kb = 0;
-    if (fields >> kb) return kb;
-  }
-  return std::nullopt;
-}
+inline std::optional<long> PeakRssKb(pid_t pid) { return ProcStatusField(pid, "VmHWM"); }
 
 // Waiting costs next to nothing: a spinning loop would burn the whole
 // window, an idle one a few wake-ups. Never a matter of the machine's speed.

@@ -24,16 +24,19 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pty_session.h"
+
 namespace e2e {
 
-using Duration = std::chrono::milliseconds;
+using Duration = PtyDuration;
+using Stream = PtyStream;
+using ::TermCell;
+using ::TermPos;
+using ::PcFromAnsi;
+using ::ProcessState;
 
-// Waits are for a condition, never for speed: generous enough for a loaded
-// machine or a sanitizer build, and they return as soon as it holds.
-inline constexpr Duration kWait{10000};
-// A screen update can arrive in several reads: once the first part shows,
-// this much silence means the rest has come too.
-inline constexpr Duration kSettle{150};
+inline constexpr Duration kWait = kPtyWait;
+inline constexpr Duration kSettle = kPtySettle;
 
 // Keys as a terminal in its usual modes sends them.
 namespace keys {
@@ -48,130 +51,19 @@ inline constexpr std::string_view kBackspace = "\x7f";
 inline constexpr std::string_view kCtrlC = "\x03";
 }  // namespace keys
 
-// Where a standard stream of the child goes.
-enum class Stream {
-  kTerminal,  // the pseudo-terminal
-  kNull,      // /dev/null
-  kPipe,      // a pipe to or from the harness
-  kFile,      // a file beside the working directory (stdin: the StdinBytes)
+// The game unless another program is named.
+struct Options : PtyOptions {
+  Options() { program = ZENKAPUR_BINARY; }
 };
 
-struct Options {
-  std::string program = ZENKAPUR_BINARY;
-  std::vector<std::string> args;
-  // On top of the minimal environment (PATH, HOME, TERM=xterm-256color,
-  // LANG and LC_ALL C.UTF-8, and any sanitizer options of the harness's own
-  // environment). A value of nullopt removes the variable.
-  std::map<std::string, std::optional<std::string>> env;
-  int rows = 25;
-  int cols = 80;
-  Stream in = Stream::kTerminal;
-  Stream out = Stream::kTerminal;
-  std::string stdin_bytes;  // for in == kFile
-  // As a shell with job control runs it: in a process group of its own in
-  // the terminal's foreground, under a parent that leads the terminal's
-  // session. Without such a parent the group is orphaned, and the kernel
-  // drops a stop signal's stop.
-  bool job = false;
-};
-
-struct TermCell {
-  std::string ch = " ";  // UTF-8; an empty cell reads as a blank
-  int fg = -1;           // PC colour 0-15; -1 for the terminal's default
-  int bg = -1;
-  bool bold = false;
-};
-
-struct TermPos {
-  int row = 0;
-  int col = 0;
-};
-
-// The PC text colour for an ANSI palette index 0-15: the red and blue bits
-// swap places (PC 14 yellow is ANSI 11 bright yellow).
-int PcFromAnsi(int ansi);
-
-class Session {
+// A session whose failures to set up are test failures, and which knows
+// where the game's 40 x 25 play screen sits.
+class Session : public PtySession {
  public:
-  // Creates the working directory; nothing runs until Start.
   explicit Session(Options options = {});
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
 
-  // The child's working directory, fresh and empty.
-  const std::filesystem::path& Dir() const { return cwd_; }
   void WriteFile(const std::string& name, std::string_view bytes) const;
-  // nullopt when the file is missing or cannot be read.
-  std::optional<std::string> ReadFile(const std::string& name) const;
-
   ::testing::AssertionResult Start();
-
-  // Input to the terminal: bytes as typed, each write pumping output too.
-  void Send(std::string_view bytes);
-  // One byte at a time with a pause after each, so a sequence arrives split.
-  void SendSlowly(std::string_view bytes, Duration gap);
-  // A key as the terminal encodes it in its current modes (cursor keys,
-  // keypad, modifiers).
-  void PressKey(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
-  void PressChar(uint32_t unicode, VTermModifier mod = VTERM_MOD_NONE);
-  // Input through a stdin pipe (in == kPipe).
-  void SendStdin(std::string_view bytes);
-  void CloseStdin();
-  // The terminal window closing: what was written so far is read, then the
-  // harness's side of the terminal is closed, which hangs it up.
-  void CloseTerminal();
-
-  // Each returns whether the condition held within the timeout.
-  bool WaitUntil(const std::function<bool()>& done, Duration timeout = kWait);
-  bool WaitForText(std::string_view text, Duration timeout = kWait);
-  bool WaitForGone(std::string_view text, Duration timeout = kWait);
-  // The child has been reaped and all it wrote has been read.
-  bool WaitForExit(Duration timeout = kWait);
-  // No output for `quiet` in a row, counted from the call at the earliest.
-  bool WaitQuiet(Duration quiet = kSettle, Duration timeout = kWait);
-  // The text shows and the update that brought it has been read in full.
-  bool WaitForScreen(std::string_view text, Duration timeout = kWait);
-  // Reads output for this long.
-  void Pump(Duration duration);
-  // Sends `key` every `every` until the child exits, for prompts that drop
-  // keys typed too early.
-  bool PressUntilExit(std::string_view key, Duration every = Duration{1500},
-                      Duration timeout = kWait);
-
-  pid_t Pid() const { return pid_; }
-  bool Exited() const { return reaped_; }
-  // The status once the child has exited, the signal once one killed it.
-  std::optional<int> ExitCode() const;
-  std::optional<int> TermSignal() const;
-  void Signal(int sig) const;
-  // User plus system time of the child so far (all of it once reaped).
-  double CpuSeconds() const;
-
-  // Sets the new size on the terminal; the kernel then sends SIGWINCH to
-  // the child's process group.
-  void Resize(int rows, int cols);
-  int Rows() const { return rows_; }
-  int Cols() const { return cols_; }
-
-  TermCell Cell(int row, int col) const;
-  std::string RowText(int row) const;
-  std::optional<TermPos> Find(std::string_view text) const;
-  // All rows, each ended by '\n', for failure messages.
-  std::string ScreenText() const;
-
-  bool AltScreen() const { return alt_screen_; }
-  bool AltScreenEverOn() const { return alt_screen_ever_; }
-  bool CursorVisible() const { return cursor_visible_; }
-
-  // Every byte read from the terminal since Start.
-  const std::string& Output() const { return output_; }
-  // What the child wrote to a redirected stdout (pipe or file).
-  std::string StdoutBytes() const;
-
-  // The terminal's modes before the child ran, and now.
-  const termios& TermiosAtStart() const { return termios_start_; }
-  termios TermiosNow() const;
 
   // The play screen.
   TermPos GameOrigin() const;
@@ -181,45 +73,6 @@ class Session {
   std::string GameSpan(int row, int col, int count) const;
   // Rows 1-25 back to back, so a line that wrapped at column 40 reads on.
   std::string GameText() const;
-
- private:
-  static int OnTermProp(VTermProp prop, VTermValue* val, void* user);
-  static void OnTermOutput(const char* bytes, size_t len, void* user);
-  void PumpOnce(int timeout_ms);
-  void Reap(bool block);
-  void ReapJob(bool block);
-  bool OutputDone() const { return master_ < 0 && stdout_read_ < 0; }
-  int ColorOf(VTermColor color, bool bold) const;
-
-  Options options_;
-  std::filesystem::path base_;
-  std::filesystem::path cwd_;
-  int rows_;
-  int cols_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int stdin_write_ = -1;
-  int stdout_read_ = -1;
-  bool reaped_ = false;
-  int status_ = 0;
-  double reaped_cpu_ = 0;
-  pid_t keeper_ = -1;  // the job's parent, which reports on it
-  int report_ = -1;
-  std::string report_bytes_;
-
-  std::string output_;
-  std::string stdout_pipe_;
-  std::string to_terminal_;  // keys and terminal replies not yet written
-  std::chrono::steady_clock::time_point last_output_;
-  termios termios_start_{};
-  termios termios_last_{};  // kept for after the terminal is closed
-
-  bool alt_screen_ = false;
-  bool alt_screen_ever_ = false;
-  bool cursor_visible_ = true;
 };
 
 // Equal c_iflag, c_oflag, c_cflag, c_lflag and c_cc; the differences named.

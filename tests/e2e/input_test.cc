@@ -121,38 +121,46 @@ struct StrayCase {
   const char* name;
   std::string keys;  // sent in one write
   std::string row;   // the row once they are handled
+};
+
+// Cases played one after another in one game, the row emptied in between.
+struct StrayGroup {
+  const char* name;
+  std::vector<StrayCase> cases;
   bool utf8 = true;
 };
 
-void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StrayGroup& g, std::ostream* os) { *os << g.name; }
 
-class NoStrayLetter : public ::testing::TestWithParam<StrayCase> {};
+class NoStrayLetter : public ::testing::TestWithParam<StrayGroup> {};
 
 // Terminal reports and keys the game does not know vanish whole, and a
 // character outside ASCII is at most one key, never a letter, Enter or Esc.
 TEST_P(NoStrayLetter, LeavesOnlyTheLettersTyped) {
-  const StrayCase& c = GetParam();
+  const StrayGroup& g = GetParam();
   Options options = GameOptions();
-  if (!c.utf8) options.env["LANG"] = options.env["LC_ALL"] = "C";
+  if (!g.utf8) options.env["LANG"] = options.env["LC_ALL"] = "C";
   Session s(options);
   ASSERT_TRUE(StartGame(s, kBank));
-  s.Send(c.keys);
-  ASSERT_TRUE(WaitForEntry(s, 1, c.row));
-  s.WaitQuiet(Duration{300});
-  if (c.utf8) {
-    // No message: no Enter reached the five letters, no Esc the prompt.
-    EXPECT_TRUE(ScreenIs(s, BoardRows({c.row}, 1)));
-  } else {
-    EXPECT_EQ(s.GameRow(23), std::string(40, ' '));
+  for (const StrayCase& c : g.cases) {
+    SCOPED_TRACE(c.name);
+    s.Send(c.keys);
+    ASSERT_TRUE(WaitForEntry(s, 1, c.row));
+    s.WaitQuiet(Duration{300});
+    if (g.utf8) {
+      // No message: no Enter reached the five letters, no Esc the prompt.
+      EXPECT_TRUE(ScreenIs(s, BoardRows({c.row}, 1)));
+    } else {
+      EXPECT_EQ(s.GameRow(23), std::string(40, ' '));
+    }
+    EXPECT_TRUE(StaysIdle(s));
+    ASSERT_TRUE(ClearEntry(s, 1));
   }
-  EXPECT_TRUE(StaysIdle(s));
   EXPECT_TRUE(EndsByCtrlC(s));
   EXPECT_TRUE(BankUnchanged(s, kBank));
 }
 
-StrayCase Around(const char* name, std::string keys, bool utf8 = true) {
-  return StrayCase{name, "a" + keys + "b", "AB", utf8};
-}
+StrayCase Around(const char* name, std::string keys) { return StrayCase{name, "a" + keys + "b", "AB"}; }
 
 // After five letters that are not a word: an Enter or Esc coming through
 // would show "Not in word bank!" or the give-up prompt.
@@ -163,25 +171,33 @@ StrayCase AfterFive(const char* name, std::string keys) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, NoStrayLetter,
     ::testing::Values(
-        Around("unknown_tilde_key", "\x1b[99;99~"), Around("device_attributes", "\x1b[?1;2c"),
-        Around("secondary_attributes", "\x1b[>41;330;0c"),
-        Around("cursor_position", "\x1b[12;34R"), Around("focus", "\x1b[I\x1b[O"),
-        Around("paste_brackets", "\x1b[200~\x1b[201~"),
-        Around("sgr_mouse", "\x1b[<0;33;34M\x1b[<0;33;34m"),
-        // Button, column and row as bytes 32 + n: a click at column 33,
-        // row 34 ends in "AB".
-        Around("x10_mouse_press_and_release", "\x1b[M AB\x1b[M#AB"),
-        Around("x10_mouse_wheel", "\x1b[MaQR"),
-        Around("urxvt_mouse", "\x1b[32;33;34M"),
-        Around("overlong_csi", "\x1b[" + Repeat("1;", 40) + "A"),
-        Around("alt_letters", "\x1bq\x1bZ\x1b\x1b[A"),
-        Around("emoji", "\xf0\x9f\x99\x82"), Around("fullwidth_a", "\xef\xbc\xa1"),
-        Around("invalid_bytes", "\xff\xfe\x80\xbf\xc0\xaf\xed\xa0\x80\xf5\x80"),
-        Around("cut_short_character", "\xe2\x82"), Around("nul", std::string(1, '\0')),
-        AfterFive("note_glyph_of_cr", "\xe2\x99\xaa"),
-        AfterFive("arrow_glyph_of_esc", "\xe2\x86\x90"),
-        AfterFive("glyphs_of_bs_and_lf", "\xe2\x97\x98\xe2\x97\x99"),
-        Around("latin1_and_8bit_csi", "\xe9\xff\x9b" "A\x9b" "1;5C", false)),
+        StrayGroup{"terminal_reports",
+                   {Around("unknown_tilde_key", "\x1b[99;99~"),
+                    Around("device_attributes", "\x1b[?1;2c"),
+                    Around("secondary_attributes", "\x1b[>41;330;0c"),
+                    Around("cursor_position", "\x1b[12;34R"), Around("focus", "\x1b[I\x1b[O"),
+                    Around("paste_brackets", "\x1b[200~\x1b[201~")}},
+        StrayGroup{"mouse_and_long_sequences",
+                   {Around("sgr_mouse", "\x1b[<0;33;34M\x1b[<0;33;34m"),
+                    // Button, column and row as bytes 32 + n: a click at
+                    // column 33, row 34 ends in "AB".
+                    Around("x10_mouse_press_and_release", "\x1b[M AB\x1b[M#AB"),
+                    Around("x10_mouse_wheel", "\x1b[MaQR"),
+                    Around("urxvt_mouse", "\x1b[32;33;34M"),
+                    Around("overlong_csi", "\x1b[" + Repeat("1;", 40) + "A"),
+                    Around("alt_letters", "\x1bq\x1bZ\x1b\x1b[A")}},
+        StrayGroup{"characters",
+                   {Around("emoji", "\xf0\x9f\x99\x82"), Around("fullwidth_a", "\xef\xbc\xa1"),
+                    Around("invalid_bytes", "\xff\xfe\x80\xbf\xc0\xaf\xed\xa0\x80\xf5\x80"),
+                    Around("cut_short_character", "\xe2\x82"),
+                    Around("nul", std::string(1, '\0'))}},
+        StrayGroup{"glyphs_of_control_keys",
+                   {AfterFive("note_glyph_of_cr", "\xe2\x99\xaa"),
+                    AfterFive("arrow_glyph_of_esc", "\xe2\x86\x90"),
+                    AfterFive("glyphs_of_bs_and_lf", "\xe2\x97\x98\xe2\x97\x99")}},
+        StrayGroup{"outside_utf8",
+                   {Around("latin1_and_8bit_csi", "\xe9\xff\x9b" "A\x9b" "1;5C")},
+                   false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Printable ASCII and escape sequences of keys the game ignores, chosen at

@@ -85,6 +85,13 @@ inline ::testing::AssertionResult WaitForEntry(Session& s, int r, const std::str
          << s.ScreenText();
 }
 
+// Empties board row r with Backspace, so that the next keys meet the row as
+// a fresh game's first try does.
+inline ::testing::AssertionResult ClearEntry(Session& s, int r) {
+  s.Send(Repeat(keys::kBackspace, 5));
+  return WaitForEntry(s, r, "");
+}
+
 // The 25 rows of the play screen as a board drawn on a cleared screen shows
 // it: `guesses` on board rows 1, 2, ..., the counter at try `row`.
 inline std::vector<std::string> BoardRows(const std::vector<std::string>& guesses, int row) {

@@ -16,66 +16,93 @@ struct TypeCase {
   std::string row;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+// Cases played one after another in one game, the row emptied in between.
+struct TypeGroup {
+  const char* name;
+  std::vector<TypeCase> cases;
+};
+
+void PrintTo(const TypeGroup& g, std::ostream* os) { *os << g.name; }
 
 std::string AroundKey(std::string_view key) { return "ab" + std::string(key) + "c"; }
 
-class Typing : public ::testing::TestWithParam<TypeCase> {};
+class Typing : public ::testing::TestWithParam<TypeGroup> {};
 
 TEST_P(Typing, ShowsOnlyTheLettersKept) {
-  const TypeCase& c = GetParam();
   Session s(GameOptions());
   ASSERT_TRUE(StartGame(s, kBank));
-  s.Send(c.keys);
-  ASSERT_TRUE(WaitForEntry(s, 1, c.row));
-  s.WaitQuiet(Duration{300});
-  // Nothing anywhere else: no stray character, no message, no prompt.
-  EXPECT_TRUE(ScreenIs(s, BoardRows({c.row}, 1)));
-  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 15));
-  EXPECT_EQ(RowColors(s, 2), std::vector<int>(5, 7));
-  EXPECT_FALSE(s.Exited());
+  for (const TypeCase& c : GetParam().cases) {
+    SCOPED_TRACE(c.name);
+    s.Send(c.keys);
+    ASSERT_TRUE(WaitForEntry(s, 1, c.row));
+    s.WaitQuiet(Duration{300});
+    // Nothing anywhere else: no stray character, no message, no prompt.
+    EXPECT_TRUE(ScreenIs(s, BoardRows({c.row}, 1)));
+    EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 15));
+    EXPECT_EQ(RowColors(s, 2), std::vector<int>(5, 7));
+    EXPECT_FALSE(s.Exited());
+    ASSERT_TRUE(ClearEntry(s, 1));
+  }
 }
 
 // DEL and BS are written in octal, which ends after three digits.
 INSTANTIATE_TEST_SUITE_P(
     Keys, Typing,
     ::testing::Values(
-        TypeCase{"lower_and_upper_case", "aBc", "ABC"}, TypeCase{"five_letters", "crane", "CRANE"},
-        // A sixth letter kept out of sight would come back after Backspace.
-        TypeCase{"sixth_letter_ignored", "abcdef\177x", "ABCDX"},
-        TypeCase{"del_removes_last", "abc\177d", "ABD"},
-        TypeCase{"bs_removes_last", "abc\010d", "ABD"},
-        TypeCase{"backspace_on_empty_row", "\177\010\177a", "A"},
-        TypeCase{"backspace_to_empty_and_on", "ab\177\177\177c", "C"},
-        TypeCase{"enter_with_three_letters", "abc\rd", "ABCD"},
-        TypeCase{"enter_with_none", "\r\ra", "A"},
-        TypeCase{"digits_blank_punctuation_tab", "a1 .;'\t-b", "AB"},
-        TypeCase{"control_codes", "a\001\002\004\013\014\016\177bc", "BC"},
-        TypeCase{"letters_beyond_ascii", "aéÄ€b", "AB"},
-        TypeCase{"up", AroundKey(keys::kUp), "ABC"},
-        TypeCase{"down", AroundKey(keys::kDown), "ABC"},
-        TypeCase{"left", AroundKey(keys::kLeft), "ABC"},
-        TypeCase{"right", AroundKey(keys::kRight), "ABC"},
-        TypeCase{"up_application_mode", AroundKey("\x1bOA"), "ABC"},
-        TypeCase{"home", AroundKey("\x1b[H"), "ABC"}, TypeCase{"end", AroundKey("\x1b[F"), "ABC"},
-        TypeCase{"home_vt220", AroundKey("\x1b[1~"), "ABC"},
-        TypeCase{"insert", AroundKey("\x1b[2~"), "ABC"},
-        TypeCase{"delete", AroundKey("\x1b[3~"), "ABC"},
-        TypeCase{"page_up", AroundKey("\x1b[5~"), "ABC"},
-        TypeCase{"page_down", AroundKey("\x1b[6~"), "ABC"},
-        TypeCase{"f2", AroundKey(keys::kF2), "ABC"}, TypeCase{"f3", AroundKey("\x1bOR"), "ABC"},
-        TypeCase{"f4", AroundKey("\x1bOS"), "ABC"}, TypeCase{"f5", AroundKey("\x1b[15~"), "ABC"},
-        TypeCase{"f6", AroundKey("\x1b[17~"), "ABC"}, TypeCase{"f7", AroundKey("\x1b[18~"), "ABC"},
-        TypeCase{"f8", AroundKey("\x1b[19~"), "ABC"}, TypeCase{"f9", AroundKey("\x1b[20~"), "ABC"},
-        TypeCase{"f10", AroundKey("\x1b[21~"), "ABC"},
-        TypeCase{"f11", AroundKey("\x1b[23~"), "ABC"},
-        TypeCase{"f12", AroundKey("\x1b[24~"), "ABC"},
-        TypeCase{"shift_f2", AroundKey("\x1b[1;2Q"), "ABC"},
-        TypeCase{"ctrl_right", AroundKey("\x1b[1;5C"), "ABC"},
-        TypeCase{"ctrl_delete", AroundKey("\x1b[3;5~"), "ABC"},
-        TypeCase{"shift_tab", AroundKey("\x1b[Z"), "ABC"},
-        // Ignored keys take no place: the row still fills to five.
-        TypeCase{"keys_between_all_five", "a\x1b[Ab\x1bOQc\x1b[15~d\x1b[3~e", "ABCDE"}),
+        TypeGroup{"editing",
+                  {
+                      {"lower_and_upper_case", "aBc", "ABC"},
+                      {"five_letters", "crane", "CRANE"},
+                      // A sixth letter kept out of sight would come back after Backspace.
+                      {"sixth_letter_ignored", "abcdef\177x", "ABCDX"},
+                      {"del_removes_last", "abc\177d", "ABD"},
+                      {"bs_removes_last", "abc\010d", "ABD"},
+                      {"backspace_on_empty_row", "\177\010\177a", "A"},
+                      {"backspace_to_empty_and_on", "ab\177\177\177c", "C"},
+                      {"enter_with_three_letters", "abc\rd", "ABCD"},
+                      {"enter_with_none", "\r\ra", "A"},
+                  }},
+        TypeGroup{"not_letters",
+                  {
+                      {"digits_blank_punctuation_tab", "a1 .;'\t-b", "AB"},
+                      {"control_codes", "a\001\002\004\013\014\016\177bc", "BC"},
+                      {"letters_beyond_ascii", "aéÄ€b", "AB"},
+                      {"shift_tab", AroundKey("\x1b[Z"), "ABC"},
+                      {"shift_f2", AroundKey("\x1b[1;2Q"), "ABC"},
+                      {"ctrl_right", AroundKey("\x1b[1;5C"), "ABC"},
+                      {"ctrl_delete", AroundKey("\x1b[3;5~"), "ABC"},
+                      // Ignored keys take no place: the row still fills to five.
+                      {"keys_between_all_five", "a\x1b[Ab\x1bOQc\x1b[15~d\x1b[3~e", "ABCDE"},
+                  }},
+        TypeGroup{"cursor_and_editing_keys",
+                  {
+                      {"up", AroundKey(keys::kUp), "ABC"},
+                      {"down", AroundKey(keys::kDown), "ABC"},
+                      {"left", AroundKey(keys::kLeft), "ABC"},
+                      {"right", AroundKey(keys::kRight), "ABC"},
+                      {"up_application_mode", AroundKey("\x1bOA"), "ABC"},
+                      {"home", AroundKey("\x1b[H"), "ABC"},
+                      {"end", AroundKey("\x1b[F"), "ABC"},
+                      {"home_vt220", AroundKey("\x1b[1~"), "ABC"},
+                      {"insert", AroundKey("\x1b[2~"), "ABC"},
+                      {"delete", AroundKey("\x1b[3~"), "ABC"},
+                      {"page_up", AroundKey("\x1b[5~"), "ABC"},
+                      {"page_down", AroundKey("\x1b[6~"), "ABC"},
+                  }},
+        TypeGroup{"function_keys",
+                  {
+                      {"f2", AroundKey(keys::kF2), "ABC"},
+                      {"f3", AroundKey("\x1bOR"), "ABC"},
+                      {"f4", AroundKey("\x1bOS"), "ABC"},
+                      {"f5", AroundKey("\x1b[15~"), "ABC"},
+                      {"f6", AroundKey("\x1b[17~"), "ABC"},
+                      {"f7", AroundKey("\x1b[18~"), "ABC"},
+                      {"f8", AroundKey("\x1b[19~"), "ABC"},
+                      {"f9", AroundKey("\x1b[20~"), "ABC"},
+                      {"f10", AroundKey("\x1b[21~"), "ABC"},
+                      {"f11", AroundKey("\x1b[23~"), "ABC"},
+                      {"f12", AroundKey("\x1b[24~"), "ABC"},
+                  }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Five letters the bank lacks: the message flashes on the message line and
