@@ -106,7 +106,7 @@ ProcessCounters Counters(const Session& s) {
 }
 
 // Waits for the child to end, reading its last output; its exit status, or
-// -1 when it had to be killed or died by a signal.
+// -1 when it did not end in time or died by a signal.
 int Finish(Session& s, milliseconds limit) {
   if (!s.WaitForExit(limit)) return -1;
   return s.ExitCode().value_or(-1);
@@ -270,8 +270,9 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
       for (int k = 1; k <= 5; ++k) {
         const char letter = word[static_cast<size_t>(k - 1)];
         s.Send(std::string(1, static_cast<char>(letter - 'A' + 'a')));
-        WaitFor(s, [&] { return CellText(s, TileRow(r), TileCol(k)) == std::string(1, letter); }, kLimit,
-                  "typed letter");
+        const std::string typed(1, letter);
+        WaitFor(s, [&] { return CellText(s, TileRow(r), TileCol(k)) == typed; }, kLimit,
+                "typed letter");
         WaitQuiet(s, kSettle, kLimit);
       }
       const Clock::time_point entered = s.Send("\r");

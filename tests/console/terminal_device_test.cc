@@ -56,7 +56,7 @@ int WaitExit(Child& c, int ms = 5000) {
   return c.WaitForExit(milliseconds(ms)) ? c.WaitStatus().value_or(-1) : -1;
 }
 
-struct termios Modes(const Child& c) { return c.TermiosNow(); }
+termios Modes(const Child& c) { return c.TermiosNow(); }
 
 bool SameModes(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -164,7 +164,8 @@ TEST(TerminalDevice, FullScreenAndBackExactlyAsFound) {
   EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
   EXPECT_TRUE(InOrder(child->Output(), {kEnterFull, kHideCursor, "HELLO", kShowCursor, kLeaveFull}))
       << child->Output();
-  EXPECT_NE(child->Output().find("48;5;16m"), std::string::npos) << "black, not the theme's colour 0";
+  EXPECT_NE(child->Output().find("48;5;16m"), std::string::npos)
+      << "black, not the theme's colour 0";
 }
 
 TEST(TerminalDevice, KeysArriveDecoded) {
@@ -362,7 +363,8 @@ TEST(TerminalDevice, PlainOutput) {
     ASSERT_TRUE(child);
     EXPECT_EQ(WaitExit(*child), 0);
     Settle(*child);
-    EXPECT_EQ(c.redirected ? child->Reported() : child->Output(), c.want) << c.locale << c.redirected;
+    EXPECT_EQ(c.redirected ? child->Reported() : child->Output(), c.want)
+        << c.locale << c.redirected;
   }
 }
 

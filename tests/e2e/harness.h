@@ -1,13 +1,11 @@
 // End-to-end harness: runs a real program (zenkapur by default) on a fresh
 // pseudo-terminal and reads the screen back through libvterm, the way a
-// player's terminal would show it.
+// player's terminal would show it. The session itself is the shared one of
+// support/pty_session.h; here are what the game's suites add to it.
 //
 // Terminal positions are 0-based (row, col) over the whole terminal. Game
 // positions are 1-based (row, col) on the 40 x 25 play screen, which the game
 // centres at ((cols - 40) / 2, (rows - 25) / 2).
-//
-// Everything is single-threaded: output is read only while a Wait*, Send* or
-// Pump call runs, so the screen is the one as of the last such call.
 #pragma once
 
 #include <gtest/gtest.h>

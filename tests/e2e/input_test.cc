@@ -160,7 +160,9 @@ TEST_P(NoStrayLetter, LeavesOnlyTheLettersTyped) {
   EXPECT_TRUE(BankUnchanged(s, kBank));
 }
 
-StrayCase Around(const char* name, std::string keys) { return StrayCase{name, "a" + keys + "b", "AB"}; }
+StrayCase Around(const char* name, std::string keys) {
+  return StrayCase{name, "a" + keys + "b", "AB"};
+}
 
 // After five letters that are not a word: an Enter or Esc coming through
 // would show "Not in word bank!" or the give-up prompt.
