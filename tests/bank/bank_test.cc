@@ -119,6 +119,8 @@ TEST_F(PickSecretTest, ABankWithoutAWholeWordEndsWithTheFailureReport) {
       EXPECT_EQ(exit.status, 255);
     }
     EXPECT_EQ(device.plain, ReportOf("No words in WORDS.DAT", FailPlace::kBankEmpty));
+    EXPECT_EQ(FailureReason(), "WORDS.DAT: no words in its " + std::to_string(bytes.size()) +
+                                   " bytes; zenkapur-bank build makes a bank");
   }
 }
 

@@ -136,6 +136,7 @@ void ResetConsole() {
   gPresented = ~uint64_t{0};
   gPolled = ~uint64_t{0};
   gPolledInVain = false;
+  LeaveFailureReason("");
 }
 
 void SetTextMode() {

@@ -73,4 +73,12 @@ enum class FailPlace : uint32_t {
 
 // The failure report: the text and the place, a wait for a key unless input
 // or output is redirected, the terminal given back, exit status 255.
+// After it, a reason left by the failing place goes to standard error as
+// one line, "zenkapur: " and the reason.
 [[noreturn]] void FailureReport(std::string_view text, FailPlace place);
+
+// What went wrong, said the Unix way for the ordinary screen, such as
+// "WORDS.DAT: Is a directory". Left just before FailureReport; the report
+// on the game's screen is the same with or without it.
+void LeaveFailureReason(std::string_view reason);
+const Text& FailureReason();

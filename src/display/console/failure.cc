@@ -6,6 +6,8 @@
 
 namespace {
 
+Text gReason;
+
 // Long enough that a key held down when the failure struck does not
 // dismiss the report unread.
 constexpr float kReportPause = 0.5f;
@@ -17,6 +19,9 @@ void ShortPause() {
 }
 
 }  // namespace
+
+void LeaveFailureReason(std::string_view reason) { gReason = reason; }
+const Text& FailureReason() { return gReason; }
 
 void FailureReport(std::string_view text, FailPlace place) {
   const auto code = static_cast<uint32_t>(place);
@@ -43,6 +48,10 @@ void FailureReport(std::string_view text, FailPlace place) {
   if (was_full_screen) {
     CurrentConsoleDevice()->WritePlain("", true);
     CurrentConsoleDevice()->WritePlain(line, true);
+  }
+  if (!gReason.empty()) {
+    std::fprintf(stderr, "zenkapur: %s\n", gReason.c_str());
+    std::fflush(stderr);
   }
   throw ProgramExit{255};
 }

@@ -180,6 +180,13 @@ bool ShowsColourText(const TerminalTraits& traits) {
          traits.pairs >= 9;
 }
 
+std::string NoColourTextReason(const char* term, const TerminalTraits& traits) {
+  if (term == nullptr || *term == '\0') return "TERM is not set; it must name a terminal that shows colour";
+  const std::string name = std::string("TERM=") + term;
+  if (!traits.known) return name + " is a terminal type that terminfo does not know";
+  return name + " cannot show 40 x 25 colour text";
+}
+
 KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8) {
   KeyDecoder decoder(traits.family, utf8);
   for (const auto& [cap, value] : traits.keys) decoder.AddTerminfoKey(cap, value);
@@ -196,10 +203,18 @@ bool TerminalDevice::Redirected() {
 
 bool TerminalDevice::Open() {
   if (open_) return true;
-  if (Redirected()) return false;
+  if (Redirected()) {
+    LeaveFailureReason(IsTerminal(STDIN_FILENO) ? "standard output is not a terminal"
+                                                : "standard input is not a terminal");
+    return false;
+  }
   const char* term = std::getenv("TERM");
   const TerminalTraits traits = ReadTerminalTraits(term);
-  if (!ShowsColourText(traits)) return false;
+  if (!ShowsColourText(traits)) {
+    LeaveFailureReason(NoColourTextReason(term, traits));
+    return false;
+  }
+  LeaveFailureReason(std::string("TERM=") + term + ": the terminal could not be set up");
 
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
@@ -221,6 +236,7 @@ bool TerminalDevice::Open() {
   }
   set_term(screen_);
   open_ = true;
+  LeaveFailureReason("");
   raw();
   noecho();
   nonl();

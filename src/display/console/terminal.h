@@ -29,6 +29,8 @@ struct TerminalTraits {
 TerminalTraits ReadTerminalTraits(const char* term);
 // Whether the type can show 40-column colour text at all.
 bool ShowsColourText(const TerminalTraits& traits);
+// Why not, as a line for the ordinary screen.
+std::string NoColourTextReason(const char* term, const TerminalTraits& traits);
 KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8);
 
 class TerminalDevice : public ConsoleDevice {
