@@ -1,7 +1,7 @@
 // The records shared by the game: the game in play, the palette, the praise
-// words and the numbers of the game loop; and the one program end. Global,
-// alive for the whole run. Every subsystem may include this: it needs the
-// texts and nothing of game control's procedures.
+// words and the numbers of the game loop; global, alive for the whole run.
+// And the one program end, which any subsystem may call. Needs the texts
+// only, so any subsystem may include it.
 #pragma once
 
 #include <cstdint>
