@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -69,12 +68,12 @@ const char* FailureText(int err) {
 [[noreturn]] void FailWith(int fd, int err, FailPlace place) {
   const char* text = FailureText(err);
   Text reason = Text(kBankName) + ": " + std::strerror(err);
-  if (place == FailPlace::kBankCreate) {
+  if (place == BankFailPlace::kCreate) {
     // Only a folder that is gone leaves no name to create in it.
     reason = err == ENOENT ? Text("cannot create ") + kBankName + ": the current folder no longer exists"
                            : "cannot create " + reason;
   }
-  Fail(fd, text, text == kPathNotFound ? FailPlace::kBankPath : place, reason);
+  Fail(fd, text, text == kPathNotFound ? BankFailPlace::kPath : place, reason);
 }
 
 // Why a name that opens is still no bank.
@@ -100,14 +99,14 @@ int OpenBank() {
     int fd = open(kBankName, kFlags);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
-    if (errno != ENOENT) FailWith(-1, errno, FailPlace::kBankOpen);
+    if (errno != ENOENT) FailWith(-1, errno, BankFailPlace::kOpen);
 
     fd = open(kBankName, kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     // The name exists yet opens nothing: a link that leads nowhere.
-    if (errno == EEXIST) Fail(-1, kAccessError, FailPlace::kBankCreate, WhereTheLinkLeads());
-    FailWith(-1, errno, FailPlace::kBankCreate);
+    if (errno == EEXIST) Fail(-1, kAccessError, BankFailPlace::kCreate, WhereTheLinkLeads());
+    FailWith(-1, errno, BankFailPlace::kCreate);
   }
 }
 
@@ -119,25 +118,14 @@ std::string_view Entry(std::string_view bank, int index) {
 
 }  // namespace
 
-int CompareText(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  if (common > 0) {
-    // memcmp compares as unsigned char.
-    const int order = std::memcmp(a.data(), b.data(), common);
-    if (order != 0) return order;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 void LoadWordBank() {
   const int fd = OpenBank();
   struct stat info;
-  if (fstat(fd, &info) != 0) FailWith(fd, errno, FailPlace::kBankStat);
-  if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, FailPlace::kBankStat, NotAFile(info.st_mode));
+  if (fstat(fd, &info) != 0) FailWith(fd, errno, BankFailPlace::kStat);
+  if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, BankFailPlace::kStat, NotAFile(info.st_mode));
   // Decided from the size alone, so a huge or sparse file costs nothing.
   if (info.st_size > kLongestBank)
-    Fail(fd, kIllegalCall, FailPlace::kBankSize,
+    Fail(fd, kIllegalCall, BankFailPlace::kSize,
          Text(kBankName) + ": " + std::strerror(EFBIG) + ": " + std::to_string(info.st_size) +
              " bytes; a bank holds at most 32765");
 
@@ -149,7 +137,7 @@ void LoadWordBank() {
     do {
       got = read(fd, text.data(), text.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) FailWith(fd, errno, FailPlace::kBankRead);
+    if (got < 0) FailWith(fd, errno, BankFailPlace::kRead);
   }
   close(fd);
 
@@ -179,7 +167,7 @@ Text PickSecret() {
   if (whole_words == 0) {
     LeaveFailureReason(Text(kBankName) + ": no words in its " + std::to_string(WordBank.BankText.size()) +
                        " bytes; zenkapur-bank build makes a bank");
-    FailureReport("No words in WORDS.DAT", FailPlace::kBankEmpty);
+    FailureReport("No words in WORDS.DAT", BankFailPlace::kEmpty);
   }
 
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));

@@ -2,11 +2,9 @@
 #include <cstdio>
 
 #include "display/console/console.h"
-#include "display/console/device.h"
+#include "display/console/console_state.h"
 
 namespace {
-
-Text gReason;
 
 // Long enough that a key held down when the failure struck does not
 // dismiss the report unread.
@@ -20,8 +18,8 @@ void ShortPause() {
 
 }  // namespace
 
-void LeaveFailureReason(std::string_view reason) { gReason = reason; }
-const Text& FailureReason() { return gReason; }
+void LeaveFailureReason(std::string_view reason) { gConsole.failure_reason = reason; }
+const Text& FailureReason() { return gConsole.failure_reason; }
 
 void FailureReport(std::string_view text, FailPlace place) {
   const auto code = static_cast<uint32_t>(place);
@@ -49,8 +47,8 @@ void FailureReport(std::string_view text, FailPlace place) {
     CurrentConsoleDevice()->WritePlain("", true);
     CurrentConsoleDevice()->WritePlain(line, true);
   }
-  if (!gReason.empty()) {
-    std::fprintf(stderr, "zenkapur: %s\n", gReason.c_str());
+  if (!gConsole.failure_reason.empty()) {
+    std::fprintf(stderr, "zenkapur: %s\n", gConsole.failure_reason.c_str());
     std::fflush(stderr);
   }
   throw ProgramExit{255};
