@@ -2,18 +2,11 @@
 #include "bank/bank.h"
 #include "control/control.h"
 #include "control/state.h"
+#include "display/console/console.h"
 #include "display/display.h"
 #include "guess/guess.h"
 
-// Closes the opening help; in help.cc beside the handler.
-void OpeningHelp();
-
 namespace {
-
-int16_t TryIndex = 0;
-int16_t GaveUp = 0;
-int16_t LastScore = 0;
-Text Answer;
 
 bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
@@ -93,11 +86,6 @@ Text CommandTail(int argc, const char* const* argv) {
   return tail;
 }
 
-void EndProgram() {
-  ConsoleShutdown();
-  throw ProgramExit{0};
-}
-
 void Main(const Text& command_tail) {
   if (IsAboutSwitch(command_tail)) {
     PutLine("ZenKAPur 1.0");
@@ -109,7 +97,7 @@ void Main(const Text& command_tail) {
   InstallHelpKeyHandler(HelpKeyHandler);
   SeedRandom(static_cast<double>(ClockSeconds()));
   SetTextMode();
-  Palette = command_tail == "/mono" ? kMonoPalette : kColourPalette;
+  Palette = command_tail == "/mono" ? kMonoPalette : kColorPalette;
 
   LoadWordBank();
   ResetBoard();

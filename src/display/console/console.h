@@ -4,16 +4,14 @@
 // The screen is a grid in memory and is the truth; a device under it (the
 // terminal, or a scripted one for tests) shows it and supplies keys and time.
 // Positions are (row, column), both from 1. Texts are code page 437 bytes.
+// What is written reaches the terminal when the program next waits or reads
+// (PollKey, WaitKey, ClockSeconds), not at each write.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-using Text = std::string;
-
-// Upper-casing changes a-z only; every other byte stays as it is.
-Text UpperCased(Text s);
+#include "text.h"
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 40;
@@ -31,12 +29,16 @@ Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
 
+// Read again with no other console operation between, the clock sleeps a
+// few milliseconds first, so a tight loop on it yields the processor.
 float ClockSeconds();
 void SeedRandom(double x);
 float RandomFraction();
 
 // The help key trap. While armed, F1 in any of its four forms becomes a
-// request served by HelpKeyCheck instead of a key.
+// request served by HelpKeyCheck instead of a key. Requests are classified
+// when keys are read (PollKey, WaitKey, ClockSeconds) and served only at the
+// check points, where the game calls HelpKeyCheck.
 using HelpKeyRoutine = void (*)();
 void InstallHelpKeyHandler(HelpKeyRoutine handler);
 void HelpKeyEnable();
@@ -58,19 +60,19 @@ struct ProgramExit {
 // Gives the terminal back as it was found. Safe to call more than once.
 void ConsoleShutdown();
 
-// Places that can fail, each with its own address in the failure report.
-// The high half is the segment, the low half the offset.
-enum class FailPlace : uint32_t {
-  kTextMode = 0x0004'0010,
-  kBankPath = 0x0002'0120,
-  kBankOpen = 0x0002'0134,
-  kBankCreate = 0x0002'0148,
-  kBankStat = 0x0002'015C,
-  kBankSize = 0x0002'0170,
-  kBankRead = 0x0002'0184,
-  kBankEmpty = 0x0002'01A0,
-};
+// A place that can fail, with its own address in the failure report: the
+// high half is the segment, the low half the offset. Each subsystem names
+// its own places.
+enum class FailPlace : uint32_t {};
 
 // The failure report: the text and the place, a wait for a key unless input
 // or output is redirected, the terminal given back, exit status 255.
+// After it, a reason left by the failing place goes to standard error as
+// one line, "zenkapur: " and the reason.
 [[noreturn]] void FailureReport(std::string_view text, FailPlace place);
+
+// What went wrong, said the Unix way for the ordinary screen, such as
+// "WORDS.DAT: Is a directory". Left just before FailureReport; the report
+// on the game's screen is the same with or without it.
+void LeaveFailureReason(std::string_view reason);
+const Text& FailureReason();
