@@ -156,7 +156,7 @@ TEST_P(StartResize, FollowsTheTerminalSize) {
     const SizeCase size = sizes[i];
     if (i > 0) s.Resize(size.rows, size.cols);
     SCOPED_TRACE(::testing::Message() << "at " << size.cols << "x" << size.rows);
-    if (size.rows >= 25 && size.cols >= 40) {
+    if (size.rows >= 24 && size.cols >= 40) {
       ASSERT_TRUE(s.WaitUntil([&] {
         const auto title = s.Find(kTitle);
         return title && title->row == (size.rows - 25) / 2 + 1 &&
