@@ -116,7 +116,9 @@ void TerminalDevice::SetUpColors(const TerminalTraits& traits) {
     } else if (sixteen) {
       if (c >= 8) fg = static_cast<short>(fg + 8);
     } else if (c == 8) {
-      // Bold black is black on black wherever bold does not brighten.
+      // Bold black is black on black wherever bold does not brighten. Dim
+      // white looks dark grey; where dim cannot go with colour (the Linux
+      // console, rxvt), bold blue, which those brighten.
       if (traits.dim) {
         fg = COLOR_WHITE;
         attr = A_DIM;
