@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/bank.h"
+#include "text.h"
 
 namespace {
 

@@ -12,9 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "control/state.h"
 
@@ -66,7 +64,7 @@ const char* FailureText(int err) {
 
 [[noreturn]] void FailWith(int fd, int err, FailPlace place) {
   const char* text = FailureText(err);
-  Fail(fd, text, text == kPathNotFound ? FailPlace::kBankPath : place);
+  Fail(fd, text, text == kPathNotFound ? BankFailPlace::kPath : place);
 }
 
 int OpenBank() {
@@ -75,14 +73,14 @@ int OpenBank() {
     int fd = open(kBankName, kFlags);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
-    if (errno != ENOENT) FailWith(-1, errno, FailPlace::kBankOpen);
+    if (errno != ENOENT) FailWith(-1, errno, BankFailPlace::kOpen);
 
     fd = open(kBankName, kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     // The name exists yet opens nothing: a link that leads nowhere.
-    if (errno == EEXIST) Fail(-1, kAccessError, FailPlace::kBankCreate);
-    FailWith(-1, errno, FailPlace::kBankCreate);
+    if (errno == EEXIST) Fail(-1, kAccessError, BankFailPlace::kCreate);
+    FailWith(-1, errno, BankFailPlace::kCreate);
   }
 }
 
@@ -94,24 +92,13 @@ std::string_view Entry(std::string_view bank, int index) {
 
 }  // namespace
 
-int CompareText(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  if (common > 0) {
-    // memcmp compares as unsigned char.
-    const int order = std::memcmp(a.data(), b.data(), common);
-    if (order != 0) return order;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 void LoadWordBank() {
   const int fd = OpenBank();
   struct stat info;
-  if (fstat(fd, &info) != 0) FailWith(fd, errno, FailPlace::kBankStat);
-  if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, FailPlace::kBankStat);
+  if (fstat(fd, &info) != 0) FailWith(fd, errno, BankFailPlace::kStat);
+  if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, BankFailPlace::kStat);
   // Decided from the size alone, so a huge or sparse file costs nothing.
-  if (info.st_size > kLongestBank) Fail(fd, kIllegalCall, FailPlace::kBankSize);
+  if (info.st_size > kLongestBank) Fail(fd, kIllegalCall, BankFailPlace::kSize);
 
   const auto length = static_cast<int32_t>(info.st_size);
   // A short read leaves zero bytes at the end.
@@ -121,7 +108,7 @@ void LoadWordBank() {
     do {
       got = read(fd, text.data(), text.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) FailWith(fd, errno, FailPlace::kBankRead);
+    if (got < 0) FailWith(fd, errno, BankFailPlace::kRead);
   }
   close(fd);
 
@@ -148,7 +135,7 @@ int DrawIndex(float r, size_t whole_words) {
 Text PickSecret() {
   const float r = RandomFraction();
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
-  if (whole_words == 0) FailureReport("No words in WORDS.DAT", FailPlace::kBankEmpty);
+  if (whole_words == 0) FailureReport("No words in WORDS.DAT", BankFailPlace::kEmpty);
 
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
 }

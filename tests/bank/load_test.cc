@@ -199,9 +199,9 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
   const char* access = "Path/File access error";
   const char* too_long = "Illegal function call";
   const FailCase cases[] = {
-      {"directory", [] { ASSERT_EQ(mkdir("WORDS.DAT", 0755), 0); }, access, FailPlace::kBankStat},
-      {"FIFO", [] { ASSERT_EQ(mkfifo("WORDS.DAT", 0644), 0); }, access, FailPlace::kBankStat},
-      {"device", [] { ASSERT_EQ(symlink("/dev/null", "WORDS.DAT"), 0); }, access, FailPlace::kBankStat},
+      {"directory", [] { ASSERT_EQ(mkdir("WORDS.DAT", 0755), 0); }, access, BankFailPlace::kStat},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("WORDS.DAT", 0644), 0); }, access, BankFailPlace::kStat},
+      {"device", [] { ASSERT_EQ(symlink("/dev/null", "WORDS.DAT"), 0); }, access, BankFailPlace::kStat},
       {"socket",
        [] {
          sockaddr_un address{};
@@ -211,12 +211,12 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
          ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          close(fd);
        },
-       access, FailPlace::kBankOpen},
-      {"link to itself", [] { ASSERT_EQ(symlink("WORDS.DAT", "WORDS.DAT"), 0); }, access, FailPlace::kBankOpen},
-      {"32768 bytes", [] { MakeFile(32768); }, too_long, FailPlace::kBankSize},
-      {"65541 bytes", [] { MakeFile(65536 + 5); }, too_long, FailPlace::kBankSize},
-      {"2 GiB, sparse", [] { MakeFile(off_t{1} << 31); }, too_long, FailPlace::kBankSize},
-      {"4 GiB and 5 bytes, sparse", [] { MakeFile((off_t{1} << 32) + 5); }, too_long, FailPlace::kBankSize},
+       access, BankFailPlace::kOpen},
+      {"link to itself", [] { ASSERT_EQ(symlink("WORDS.DAT", "WORDS.DAT"), 0); }, access, BankFailPlace::kOpen},
+      {"32768 bytes", [] { MakeFile(32768); }, too_long, BankFailPlace::kSize},
+      {"65541 bytes", [] { MakeFile(65536 + 5); }, too_long, BankFailPlace::kSize},
+      {"2 GiB, sparse", [] { MakeFile(off_t{1} << 31); }, too_long, BankFailPlace::kSize},
+      {"4 GiB and 5 bytes, sparse", [] { MakeFile((off_t{1} << 32) + 5); }, too_long, BankFailPlace::kSize},
   };
   for (const FailCase& c : cases) {
     std::filesystem::remove_all("WORDS.DAT");
@@ -229,7 +229,7 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
 
 TEST_F(LoadTest, ADanglingLinkEndsTheGameAndCreatesNothing) {
   ASSERT_EQ(symlink("target.dat", "WORDS.DAT"), 0);
-  ExpectFailure("Path/File access error", FailPlace::kBankCreate, "dangling link");
+  ExpectFailure("Path/File access error", BankFailPlace::kCreate, "dangling link");
   EXPECT_EQ(Snapshot("target.dat"), "nothing");
 }
 
@@ -237,7 +237,7 @@ TEST_F(LoadTest, AnUnreadableFileIsAnAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   WriteBank("ABACKABASE");
   ASSERT_EQ(chmod("WORDS.DAT", 0), 0);
-  ExpectFailure("Path/File access error", FailPlace::kBankOpen, "unreadable");
+  ExpectFailure("Path/File access error", BankFailPlace::kOpen, "unreadable");
 }
 
 TEST_F(LoadTest, AGoneCurrentDirectoryIsPathNotFound) {
@@ -245,7 +245,7 @@ TEST_F(LoadTest, AGoneCurrentDirectoryIsPathNotFound) {
   ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
   ASSERT_EQ(chdir(gone.c_str()), 0);
   ASSERT_EQ(rmdir(gone.c_str()), 0);
-  ExpectFailure("Path not found", FailPlace::kBankPath, "gone directory");
+  ExpectFailure("Path not found", BankFailPlace::kPath, "gone directory");
   ASSERT_EQ(chdir(dir.c_str()), 0);
   EXPECT_EQ(Snapshot("gone"), "nothing");
 }
@@ -270,7 +270,7 @@ TEST_F(LoadTest, AFileHeldUnderALeaseIsPermissionDenied) {
   close(holder);
   sigaction(SIGIO, &old, nullptr);
   EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(device.plain, ReportOf("Permission denied", FailPlace::kBankOpen));
+  EXPECT_EQ(device.plain, ReportOf("Permission denied", BankFailPlace::kOpen));
   EXPECT_EQ(Snapshot("WORDS.DAT"), before);
 }
 
@@ -296,7 +296,7 @@ TEST_F(LoadTest, NoDescriptorLeftIsTooManyFiles) {
     const Outcome outcome = Load();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
     EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(device.plain, ReportOf("Too many files", FailPlace::kBankOpen)) << "present " << present;
+    EXPECT_EQ(device.plain, ReportOf("Too many files", BankFailPlace::kOpen)) << "present " << present;
     EXPECT_EQ(Snapshot("WORDS.DAT"), before) << "present " << present;
   }
 }

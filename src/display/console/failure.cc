@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "display/console/console.h"
-#include "display/console/device.h"
+#include "display/console/console_state.h"
 
 namespace {
 
