@@ -49,6 +49,9 @@ TerminalTraits ReadTerminalTraits(const char* term) {
   traits.settable = !StringCap("setaf").empty() || !StringCap("setf").empty();
   traits.colors = tigetnum("colors");
   traits.pairs = tigetnum("pairs");
+  // ncv lists what cannot be combined with colour; 16 is dim.
+  const int colorless = tigetnum("ncv");
+  traits.dim = !StringCap("dim").empty() && (colorless < 0 || (colorless & 16) == 0);
   traits.family = TermFamilyOf(term, StringCap("kf1"));
   for (const std::string& cap : TerminfoKeyNames()) {
     std::string value = StringCap(cap.c_str());

@@ -14,6 +14,7 @@ struct TerminalTraits {
   bool settable = false;     // a way to set the foreground colour
   int colors = 0;
   int pairs = 0;
+  bool dim = false;  // faint text that keeps its colour
   TermFamily family = TermFamily::kXterm;
   std::vector<std::pair<std::string, std::string>> keys;  // capability, string
   std::string restore;  // attributes off, cursor on, main screen back
