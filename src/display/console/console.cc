@@ -12,8 +12,8 @@ namespace {
 // PC keyboards hold 15 keys; a terminal can paste far more. Past this many
 // waiting keys, new ones are dropped.
 constexpr size_t kQueueLimit = 4096;
-// How long an idle poll blocks; keys and signals end it at once.
-constexpr int kIdleWaitMs = 100;
+// A device wait with no timeout: only a key or a signal ends it.
+constexpr int kNoTimeout = -1;
 // How long each clock reading of a running pause sleeps.
 constexpr int kClockStepMs = 4;
 
@@ -24,15 +24,22 @@ bool gTextMode = false;
 std::deque<Text> gQueue;
 uint64_t gPresses = 0;
 std::vector<Text> gIncoming;
+// Keys that ended a PollKey's wait, not yet classified: they count as
+// pressed between two reads, so the next check point or read classifies them.
+std::vector<Text> gBetweenReads;
 
 bool gHelpKeyArmed = false;
 bool gHelpKeyPending = false;
 HelpKeyRoutine gHelpKeyHandler = nullptr;
+// While a request waits, only the keys that came before its F1 are handed
+// out: the first this many of the queue.
+size_t gBeforeRequest = 0;
 
 bool gClockStreak = false;  // the last console operation read the clock
+bool gClockSincePoll = false;
 uint64_t gPresented = ~uint64_t{0};
 uint64_t gPolled = ~uint64_t{0};  // the grid as the last PollKey saw it
-bool gPolledInVain = false;       // and it returned no key without waiting
+bool gPolledInVain = false;       // and it returned no key
 
 uint64_t gRandom[4] = {1, 2, 3, 4};
 
@@ -84,11 +91,18 @@ void Present() {
   gPresented = gGrid.version;
 }
 
-void Ingest(int timeout_ms) {
-  gIncoming.clear();
-  gDevice->ReadKeys(timeout_ms, gIncoming);
-  for (const Text& key : gIncoming) DeliverKeyPress(key);
+void Classify(std::vector<Text>& presses) {
+  for (const Text& key : presses) DeliverKeyPress(key);
+  presses.clear();
 }
+
+void Ingest(int timeout_ms) {
+  Classify(gBetweenReads);
+  gDevice->ReadKeys(timeout_ms, gIncoming);
+  Classify(gIncoming);
+}
+
+bool KeyToHandOut() { return !gQueue.empty() && (!gHelpKeyPending || gBeforeRequest > 0); }
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15u);
@@ -131,9 +145,12 @@ void ResetConsole() {
   gTextMode = false;
   gQueue.clear();
   gPresses = 0;
+  gIncoming.clear();
+  gBetweenReads.clear();
   gHelpKeyArmed = gHelpKeyPending = false;
   gHelpKeyHandler = nullptr;
-  gClockStreak = false;
+  gBeforeRequest = 0;
+  gClockStreak = gClockSincePoll = false;
   gPresented = ~uint64_t{0};
   gPolled = ~uint64_t{0};
   gPolledInVain = false;
@@ -201,6 +218,7 @@ void PutLine(std::string_view s) {
 void DeliverKeyPress(const Text& key) {
   ++gPresses;
   if (gHelpKeyArmed && IsHelpKey(key)) {
+    if (!gHelpKeyPending) gBeforeRequest = gQueue.size();
     gHelpKeyPending = true;
     return;
   }
@@ -210,14 +228,26 @@ void DeliverKeyPress(const Text& key) {
 Text PollKey() {
   EndClockStreak();
   Present();
-  // A loop that has just drawn gets one more turn before the idle wait, so
-  // what it draws next (the row in play after the board) shows at once.
-  const bool drew = gGrid.version != gPolled && !gPolledInVain;
+  // Another pass that found nothing, drew nothing and read no clock: the
+  // caller only waits for a key, and the device may block until one comes.
+  const bool pure_wait = gPolledInVain && gGrid.version == gPolled && !gClockSincePoll;
+  const bool timed = gPolledInVain && gClockSincePoll;
   gPolled = gGrid.version;
-  // The wait ends as soon as a key arrives, so one read serves both cases.
-  Ingest(gQueue.empty() && !gHelpKeyPending && !drew ? kIdleWaitMs : 0);
-  gPolledInVain = drew && gQueue.empty();
-  if (gQueue.empty()) return {};
+  gClockSincePoll = false;
+  Classify(gBetweenReads);
+  int timeout = 0;
+  if (!KeyToHandOut() && !gHelpKeyPending) timeout = pure_wait ? kNoTimeout : timed ? kClockStepMs : 0;
+  // What arrives now was pressed while the caller waited, between its reads,
+  // so it meets the trap as the caller keeps it then: as it is now when
+  // armed; else at the next check point, where a caller that disarms it
+  // only around the read has armed it again.
+  if (gHelpKeyArmed)
+    Ingest(timeout);
+  else
+    gDevice->ReadKeys(timeout, gBetweenReads);
+  gPolledInVain = !KeyToHandOut();
+  if (gPolledInVain) return {};
+  if (gHelpKeyPending) --gBeforeRequest;
   Text key = std::move(gQueue.front());
   gQueue.pop_front();
   return key;
@@ -228,13 +258,13 @@ void WaitKey() {
   Present();
   Ingest(0);  // keys already typed do not end the wait
   const uint64_t before = gPresses;
-  while (gPresses == before) Ingest(1000);
+  while (gPresses == before) Ingest(kNoTimeout);
 }
 
 float ClockSeconds() {
   Present();
   Ingest(gClockStreak ? kClockStepMs : 0);
-  gClockStreak = true;
+  gClockStreak = gClockSincePoll = true;
   const double now = gDevice->Now();
   return static_cast<float>(std::floor(now * 100.0) / 100.0);
 }
@@ -264,6 +294,7 @@ void HelpKeyDisable() {
 }
 
 void HelpKeyCheck() {
+  if (!gBetweenReads.empty()) Classify(gBetweenReads);
   if (gDevice) gDevice->AtCheckPoint();
   if (!gHelpKeyPending) return;
   gHelpKeyPending = false;
@@ -281,4 +312,5 @@ void ConsoleShutdown() {
 void FlushKeyQueue() {
   Ingest(0);
   gQueue.clear();
+  gBeforeRequest = 0;
 }
