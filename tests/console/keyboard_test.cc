@@ -115,6 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ScriptedDevice& d) { d.PressAfter(2.0, kKeyF1); }, false, 0, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A loop of polls alone blocks until the key comes; one that reads the
+// clock between its polls keeps its own time and ends by it.
+TEST_F(KeyboardTest, OnlyAPureWaitBlocksUntilAKey) {
+  HelpKeyEnable();
+  device.PressAfter(1.0, "a");
+  const double start = device.Clock();
+  Text key;
+  for (int pass = 0; pass < 10 && key.empty(); ++pass) key = PollKey();
+  EXPECT_EQ(key, "a");
+  EXPECT_DOUBLE_EQ(device.Clock() - start, 1.0);
+
+  device.PressAfter(1.0, "b");
+  const float begun = ClockSeconds();
+  key.clear();
+  while (key.empty() && ClockSeconds() - begun < 0.5f) key = PollKey();
+  EXPECT_EQ(key, "") << "the poll waited past the loop's own time";
+  EXPECT_NEAR(device.Clock() - start, 1.5, 0.02);
+}
+
 TEST_F(KeyboardTest, DisarmingDropsAPendingRequest) {
   HelpKeyEnable();
   device.Press(kKeyF1);

@@ -24,8 +24,9 @@ bool gTextMode = false;
 std::deque<Text> gQueue;
 uint64_t gPresses = 0;
 std::vector<Text> gIncoming;
-// Keys that ended a PollKey's wait, not yet classified: they count as
-// pressed between two reads, so the next check point or read classifies them.
+// Keys that a PollKey with the trap disarmed took off the device, not yet
+// classified: pressed while the caller waited between two reads, they are
+// classified at the next check point (or console read).
 std::vector<Text> gBetweenReads;
 
 bool gHelpKeyArmed = false;
