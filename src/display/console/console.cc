@@ -237,7 +237,8 @@ Text PollKey() {
   gClockSincePoll = false;
   Classify(gBetweenReads);
   int timeout = 0;
-  if (!KeyToHandOut() && !gHelpKeyPending) timeout = pure_wait ? kNoTimeout : timed ? kClockStepMs : 0;
+  if (!KeyToHandOut() && !gHelpKeyPending)
+    timeout = pure_wait ? kNoTimeout : timed ? kClockStepMs : 0;
   // What arrives now was pressed while the caller waited, between its reads,
   // so it meets the trap as the caller keeps it then: as it is now when
   // armed; else at the next check point, where a caller that disarms it
