@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "display/console/console.h"
+#include "display/console/console_state.h"
 #include "display/console/device.h"
 
 namespace {
@@ -17,32 +18,37 @@ constexpr int kNoTimeout = -1;
 // How long each clock reading of a running pause sleeps.
 constexpr int kClockStepMs = 4;
 
-ScreenGrid gGrid;
+constexpr FailPlace kTextModePlace{0x0004'0010};
+
+}  // namespace
+
+ConsoleState gConsole;
+
+namespace {
+
+// The fields of gConsole by their short names.
+ScreenGrid& gGrid = gConsole.grid;
+bool& gTextMode = gConsole.text_mode;
+std::deque<Text>& gQueue = gConsole.queue;
+uint64_t& gPresses = gConsole.presses;
+bool& gHelpKeyArmed = gConsole.help_key_armed;
+bool& gHelpKeyPending = gConsole.help_key_pending;
+HelpKeyRoutine& gHelpKeyHandler = gConsole.help_key_handler;
+bool& gClockStreak = gConsole.clock_streak;
+uint64_t& gPresented = gConsole.presented;
+uint64_t& gPolled = gConsole.polled;
+bool& gPolledInVain = gConsole.polled_in_vain;
+bool& gClockSincePoll = gConsole.clock_since_poll;
+std::vector<Text>& gBetweenReads = gConsole.between_reads;
+size_t& gBeforeRequest = gConsole.before_request;
+
+// Kept when a test resets the console: the device is the test's, and the
+// random source goes on as seeded.
 ConsoleDevice* gDevice = nullptr;
-bool gTextMode = false;
-
-std::deque<Text> gQueue;
-uint64_t gPresses = 0;
 std::vector<Text> gIncoming;
-// Keys that a PollKey with the trap disarmed took off the device, not yet
-// classified: pressed while the caller waited between two reads, they are
-// classified at the next check point (or console read).
-std::vector<Text> gBetweenReads;
-
-bool gHelpKeyArmed = false;
-bool gHelpKeyPending = false;
-HelpKeyRoutine gHelpKeyHandler = nullptr;
-// While a request waits, only the keys that came before its F1 are handed
-// out: the first this many of the queue.
-size_t gBeforeRequest = 0;
-
-bool gClockStreak = false;  // the last console operation read the clock
-bool gClockSincePoll = false;
-uint64_t gPresented = ~uint64_t{0};
-uint64_t gPolled = ~uint64_t{0};  // the grid as the last PollKey saw it
-bool gPolledInVain = false;       // and it returned no key
-
 uint64_t gRandom[4] = {1, 2, 3, 4};
+
+void DeliverKeyPress(const Text& key);
 
 // Any console operation but a clock read ends a run of clock reads.
 void EndClockStreak() { gClockStreak = false; }
@@ -99,6 +105,7 @@ void Classify(std::vector<Text>& presses) {
 
 void Ingest(int timeout_ms) {
   Classify(gBetweenReads);
+  gIncoming.clear();
   gDevice->ReadKeys(timeout_ms, gIncoming);
   Classify(gIncoming);
 }
@@ -129,38 +136,14 @@ uint64_t NextRandom() {
 
 }  // namespace
 
-const ScreenGrid& Screen() { return gGrid; }
-
-Text UpperCased(Text s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }
 
-void ResetConsole() {
-  gGrid = ScreenGrid{};
-  gTextMode = false;
-  gQueue.clear();
-  gPresses = 0;
-  gIncoming.clear();
-  gBetweenReads.clear();
-  gHelpKeyArmed = gHelpKeyPending = false;
-  gHelpKeyHandler = nullptr;
-  gBeforeRequest = 0;
-  gClockStreak = gClockSincePoll = false;
-  gPresented = ~uint64_t{0};
-  gPolled = ~uint64_t{0};
-  gPolledInVain = false;
-}
-
 void SetTextMode() {
   EndClockStreak();
   if (gTextMode) return;
-  if (!gDevice->Open()) FailureReport("Illegal function call", FailPlace::kTextMode);
+  if (!gDevice->Open()) FailureReport("Illegal function call", kTextModePlace);
   gTextMode = true;
   const int color = gGrid.color;
   gGrid = ScreenGrid{};
@@ -216,6 +199,10 @@ void PutLine(std::string_view s) {
   NewRow();
 }
 
+namespace {
+
+// Classifies one key press as it is read: a help request while the trap is
+// armed and the key is F1, otherwise a key for the queue.
 void DeliverKeyPress(const Text& key) {
   ++gPresses;
   if (gHelpKeyArmed && IsHelpKey(key)) {
@@ -225,6 +212,8 @@ void DeliverKeyPress(const Text& key) {
   }
   if (gQueue.size() < kQueueLimit) gQueue.push_back(key);
 }
+
+}  // namespace
 
 Text PollKey() {
   EndClockStreak();
@@ -297,7 +286,11 @@ void HelpKeyDisable() {
 
 void HelpKeyCheck() {
   if (!gBetweenReads.empty()) Classify(gBetweenReads);
-  if (gDevice) gDevice->AtCheckPoint();
+  if (gDevice) {
+    gIncoming.clear();
+    gDevice->AtCheckPoint(gIncoming);
+    Classify(gIncoming);
+  }
   if (!gHelpKeyPending) return;
   gHelpKeyPending = false;
   if (gHelpKeyHandler) gHelpKeyHandler();
@@ -310,7 +303,6 @@ void ConsoleShutdown() {
   }
 }
 
-// Internal to the failure report.
 void FlushKeyQueue() {
   Ingest(0);
   gQueue.clear();
