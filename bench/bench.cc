@@ -35,8 +35,8 @@ constexpr Clock::duration kLimit = seconds(10);
 constexpr Clock::duration kQuiet = milliseconds(100);
 // After a key shows: long enough for the rest of its update to arrive.
 constexpr Clock::duration kSettle = milliseconds(20);
-// After a key that changes the whole screen: past the game's idle wait of
-// 100 ms, so that a part drawn only after that wait is counted too.
+// After a key that changes the whole screen: long enough that a part drawn
+// late (after a wait of the game's) is counted too.
 constexpr Clock::duration kLongSettle = milliseconds(250);
 constexpr Clock::duration kWaitSpan = seconds(5);
 constexpr int kTypedLetters = 50;
