@@ -64,6 +64,10 @@ const RecordCase kCases[] = {
     {"Alt+Backspace", Down(kBack, 0x0E, u'\b', kAlt), {Scan(14)}},
     {"Esc", Down(kEscape, 0x01, 0x1B), {"\x1b"}},
     {"Shift+Esc", Down(kEscape, 0x01, 0x1B, kShift), {"\x1b"}},
+    // Wine's console sends Esc without its character.
+    {"Esc without a character", Down(kEscape, 0x01, 0), {"\x1b"}},
+    {"Enter without a character", Down(kReturn, 0x1C, 0), {"\r"}},
+    {"Alt+Esc without a character, no PC key", Down(kEscape, 0x01, 0, kAlt), {}},
     {"Tab", Down(kTab, 0x0F, u'\t'), {"\t"}},
     {"Shift+Tab", Down(kTab, 0x0F, u'\t', kShift), {Scan(15)}},
     {"Space", Down(kSpace, 0x39, u' '), {" "}},

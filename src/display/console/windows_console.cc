@@ -20,8 +20,8 @@ static_assert(winkey::kBack == VK_BACK && winkey::kTab == VK_TAB && winkey::kRet
               winkey::kHome == VK_HOME && winkey::kLeft == VK_LEFT && winkey::kUp == VK_UP &&
               winkey::kRight == VK_RIGHT && winkey::kDown == VK_DOWN &&
               winkey::kInsert == VK_INSERT && winkey::kDelete == VK_DELETE &&
-              winkey::kLeftWin == VK_LWIN && winkey::kRightWin == VK_RWIN &&
-              winkey::kF1 == VK_F1 && winkey::kF12 == VK_F12 && winkey::kNumLock == VK_NUMLOCK &&
+              winkey::kLeftWin == VK_LWIN && winkey::kRightWin == VK_RWIN && winkey::kF1 == VK_F1 &&
+              winkey::kF12 == VK_F12 && winkey::kNumLock == VK_NUMLOCK &&
               winkey::kScroll == VK_SCROLL && winkey::kLeftShift == VK_LSHIFT &&
               winkey::kRightMenu == VK_RMENU);
 
@@ -110,9 +110,9 @@ bool WindowsConsoleDevice::Open() {
   if (Redirected()) return false;
   if (!GetConsoleMode(in_, &found_input_mode_) || !GetConsoleCursorInfo(out_, &found_cursor_))
     return false;
-  buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
+  buffer_ =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (buffer_ == INVALID_HANDLE_VALUE) return false;
 
   EnterCriticalSection(&lock_);
@@ -169,8 +169,8 @@ void WindowsConsoleDevice::FitWindow() {
     return;
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
   const SMALL_RECT window = info.srWindow;
-  if (SetConsoleScreenBufferSize(buffer_, COORD{static_cast<SHORT>(Width(window)),
-                                                static_cast<SHORT>(Height(window))})) {
+  if (SetConsoleScreenBufferSize(
+          buffer_, COORD{static_cast<SHORT>(Width(window)), static_cast<SHORT>(Height(window))})) {
     const SMALL_RECT top{0, 0, static_cast<SHORT>(Width(window) - 1),
                          static_cast<SHORT>(Height(window) - 1)};
     SetConsoleWindowInfo(buffer_, TRUE, &top);
@@ -308,7 +308,7 @@ void WindowsConsoleDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) 
   DWORD mode;
   if (!GetConsoleMode(in_, &mode)) return;
   SetConsoleMode(in_, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                                                   ENABLE_ECHO_INPUT));
+                                                 ENABLE_ECHO_INPUT));
   raw_keys_ = true;
   ReadRecords(timeout_ms, presses);
   raw_keys_ = false;

@@ -8,19 +8,31 @@ namespace {
 // The key a function, cursor or editing key's virtual-key code names, or 0.
 // The keypad's keys with Num Lock off arrive with these codes too.
 uint16_t NamedKeyOf(uint16_t vk) {
-  if (vk >= winkey::kF1 && vk <= winkey::kF12) return static_cast<uint16_t>(pc::kF1 + vk - winkey::kF1);
+  if (vk >= winkey::kF1 && vk <= winkey::kF12)
+    return static_cast<uint16_t>(pc::kF1 + vk - winkey::kF1);
   switch (vk) {
-    case winkey::kUp: return pc::kUp;
-    case winkey::kDown: return pc::kDown;
-    case winkey::kLeft: return pc::kLeft;
-    case winkey::kRight: return pc::kRight;
-    case winkey::kHome: return pc::kHome;
-    case winkey::kEnd: return pc::kEnd;
-    case winkey::kPrior: return pc::kPgUp;
-    case winkey::kNext: return pc::kPgDn;
-    case winkey::kInsert: return pc::kIns;
-    case winkey::kDelete: return pc::kDel;
-    default: return 0;
+    case winkey::kUp:
+      return pc::kUp;
+    case winkey::kDown:
+      return pc::kDown;
+    case winkey::kLeft:
+      return pc::kLeft;
+    case winkey::kRight:
+      return pc::kRight;
+    case winkey::kHome:
+      return pc::kHome;
+    case winkey::kEnd:
+      return pc::kEnd;
+    case winkey::kPrior:
+      return pc::kPgUp;
+    case winkey::kNext:
+      return pc::kPgDn;
+    case winkey::kInsert:
+      return pc::kIns;
+    case winkey::kDelete:
+      return pc::kDel;
+    default:
+      return 0;
   }
 }
 
@@ -30,9 +42,27 @@ uint16_t NamedKeyOf(uint16_t vk) {
 int AltKeyScan(const WindowsKeyRecord& r) {
   if (r.character > 0 && r.character < 0x80)
     if (const int scan = pc::AltScan(static_cast<uint8_t>(r.character))) return scan;
-  if (r.virtual_key >= 'A' && r.virtual_key <= 'Z') return pc::AltScan(static_cast<uint8_t>(r.virtual_key));
+  if (r.virtual_key >= 'A' && r.virtual_key <= 'Z')
+    return pc::AltScan(static_cast<uint8_t>(r.virtual_key));
   if (r.scan_code >= 0x10 && r.scan_code <= 0x35) return r.scan_code;
   return 0;
+}
+
+// The code of a key that has one whatever the layout; Wine's console sends
+// Esc without its character.
+char16_t CodeOf(uint16_t vk) {
+  switch (vk) {
+    case winkey::kEscape:
+      return 0x1B;
+    case winkey::kReturn:
+      return u'\r';
+    case winkey::kBack:
+      return u'\b';
+    case winkey::kTab:
+      return u'\t';
+    default:
+      return 0;
+  }
 }
 
 bool IsModifier(uint16_t vk) {
@@ -57,7 +87,8 @@ Text KeyOf(const WindowsKeyRecord& r) {
     return pc::KeyText(static_cast<pc::Key>(named), mods);
   if (r.virtual_key == winkey::kTab && shift && !ctrl && !alt) return pc::KeyText(pc::kBackTab, 0);
 
-  const char16_t ch = r.character;
+  char16_t ch = r.character;
+  if (ch == 0 && !ctrl) ch = CodeOf(r.virtual_key);
   const bool alt_gr = alt && ctrl && ch >= 0x20;
   if (alt && !alt_gr) {
     const int scan = AltKeyScan(r);

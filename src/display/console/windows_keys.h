@@ -10,7 +10,8 @@
 // letter gives the control code, Ctrl+C 3); a character outside code page
 // 437, or one whose code page 437 byte is a control code, is no key. Alt with
 // a key gives code 0 and the PC's Alt scan code, or nothing where the PC has
-// none. The console reports AltGr as right Alt with Ctrl: with a character,
+// none. Esc, Enter, Backspace and Tab have their codes even in a record
+// without a character. The console reports AltGr as right Alt with Ctrl: with a character,
 // that is the character. A record with a repeat count of n is n presses.
 #pragma once
 

@@ -1,0 +1,193 @@
+// zenkapur.exe, cross-built for Windows, under Wine on the harness's
+// pseudo-terminal: Wine's console shows the program's screen buffer on the
+// terminal and turns the terminal's keys into console input records, so this
+// drives the Windows console device end to end. What Wine's console shows is
+// the reference; where it differs from a Windows console, a test says so.
+//
+// Wine lets the program make its console window 40 x 25 whatever the size of
+// the terminal, and then draws it from the terminal's top left. The terminal
+// is therefore 40 x 25 here, the window a Windows console would show.
+#include <regex>
+
+#include "e2e/play.h"
+
+namespace e2e {
+namespace {
+
+const std::string kTwoWords = "ABOUTCRANE";
+
+// Wine's console writes light grey on black, the console's usual attribute,
+// in the terminal's default colours.
+int Pc(int fg) { return fg < 0 ? 7 : fg; }
+std::vector<int> Pc(std::vector<int> fgs) {
+  for (int& fg : fgs) fg = Pc(fg);
+  return fgs;
+}
+int LetterFg(const Session& s, int row, int col) { return Pc(s.GameCell(row, col).fg); }
+
+Options WindowsOptions(std::vector<std::string> args = {}) {
+  Options options = GameOptions({}, 25, 40);
+  options.program = ZENKAPUR_WINE;
+  options.args = {ZENKAPUR_EXE};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.env["WINEPREFIX"] = ZENKAPUR_WINE_PREFIX;
+  options.env["WINEDEBUG"] = "-all";
+  return options;
+}
+
+const std::string kAbout[] = {"ZenKAPur 1.0", "Guess the secret five-letter word in six tries.", "",
+                              "Use '/mono' when running on a monochrome display"};
+
+TEST(WindowsAbout, RedirectedIsCrLfBytesAndExits0) {
+  for (const Stream out : {Stream::kFile, Stream::kPipe}) {
+    Options options = WindowsOptions({"/about"});
+    options.out = out;
+    Session s(options);
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+    std::string want;
+    for (const std::string& line : kAbout) want += line + "\r\n";
+    EXPECT_EQ(s.StdoutBytes(), want) << (out == Stream::kFile ? "file" : "pipe");
+    EXPECT_EQ(s.ExitCode(), 0);
+  }
+}
+
+TEST(WindowsAbout, InTheConsoleIsFourLinesAndExits0) {
+  Session s(WindowsOptions({"/?"}));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  // Each line on as many rows of the 40 columns as it needs, as a console
+  // window shows it, and nothing after them.
+  std::string want;
+  for (const std::string& line : kAbout)
+    want += Padded(line, std::max<size_t>(1, (line.size() + 39) / 40) * 40);
+  want += std::string(40, ' ');
+  EXPECT_EQ(s.GameText().substr(0, want.size()), want) << s.ScreenText();
+}
+
+TEST(WindowsGame, OpensWithTheHelpThenTheFirstTry) {
+  Session s(WindowsOptions());
+  ASSERT_TRUE(StartToHelp(s, kTwoWords));
+  EXPECT_TRUE(HelpIsUp(s));
+  // The examples' letters in their colours, the console's own attributes.
+  EXPECT_EQ(LetterFg(s, 11, 5), 2) << s.ScreenText();
+  EXPECT_EQ(LetterFg(s, 15, 11), 14);
+  EXPECT_EQ(LetterFg(s, 19, 14), 8);
+  EXPECT_EQ(LetterFg(s, 11, 8), 7);
+  ASSERT_TRUE(CloseHelp(s));
+  ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
+  EXPECT_TRUE(ScreenIs(s, BoardRows({}, 1)));
+  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 15));
+  for (int r = 2; r <= 6; ++r)
+    EXPECT_EQ(Pc(RowColors(s, r)), std::vector<int>(5, 7)) << "row " << r;
+  EXPECT_EQ(Pc(PanelColor(s, 'Q')), 7);
+  EXPECT_FALSE(s.CursorVisible());
+}
+
+// ABOUTCRANE: once a first ABOUT misses, CRANE is the secret; ABOUT again,
+// then CRANE wins at the third try.
+TEST(WindowsGame, AWholeGameWonAtTheThirdTry) {
+  Session s(WindowsOptions());
+  ASSERT_TRUE(StartGame(s, kTwoWords));
+  ASSERT_TRUE(FirstGuessMisses(s));
+  ASSERT_TRUE(Guess(s, 2, "about"));
+  ASSERT_TRUE(Guess(s, 3, "CRANE"));
+  ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
+  EXPECT_TRUE(
+      ScreenIs(s, EndRows({"ABOUT", "ABOUT", "CRANE"}, 3, "  Impressive! The word was CRANE")));
+  const std::vector<int> about = {14, 8, 8, 8, 8};
+  EXPECT_EQ(RowColors(s, 1), about);
+  EXPECT_EQ(RowColors(s, 2), about);
+  EXPECT_EQ(RowColors(s, 3), std::vector<int>(5, 2));
+  EXPECT_EQ(PanelColor(s, 'A'), 2);
+  EXPECT_EQ(PanelColor(s, 'B'), 8);
+  EXPECT_EQ(Pc(PanelColor(s, 'Z')), 7);
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+}
+
+struct HelpCase {
+  const char* name;
+  std::string_view key;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsHelpKey : public ::testing::TestWithParam<HelpCase> {};
+
+// The terminal's F1 forms reach the program as VK_F1 records with the
+// modifier state, which the device turns into the PC's four help keys.
+TEST_P(WindowsHelpKey, ShowsTheHelpWhileTypingAndTheLettersStay) {
+  Session s(WindowsOptions());
+  ASSERT_TRUE(StartGame(s, kTwoWords));
+  s.Send("cr");
+  ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
+  s.Send(GetParam().key);
+  ASSERT_TRUE(s.WaitForText(kHelpText)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen(kHelpLastLine));
+  EXPECT_TRUE(HelpIsUp(s));
+  ASSERT_TRUE(CloseHelp(s, "x"));
+  ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
+  s.Send("a");
+  ASSERT_TRUE(WaitForEntry(s, 1, "CRA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WindowsHelpKey,
+                         ::testing::Values(HelpCase{"f1", keys::kF1},
+                                           HelpCase{"shift_f1", keys::kShiftF1},
+                                           HelpCase{"ctrl_f1", keys::kCtrlF1},
+                                           HelpCase{"alt_f1", keys::kAltF1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(WindowsGame, EscAsksToGiveUpAndNGoesBack) {
+  Session s(WindowsOptions());
+  ASSERT_TRUE(StartGame(s, kTwoWords));
+  s.Send("cr");
+  ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForScreen("Give up (Y/N)?")) << s.ScreenText();
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForGone("Give up")) << s.ScreenText();
+  s.Send("a");
+  ASSERT_TRUE(WaitForEntry(s, 1, "CRA"));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForScreen("Give up (Y/N)?")) << s.ScreenText();
+  s.Send("y");
+  ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
+  const std::regex end("^  The word was (ABOUT|CRANE) *$");
+  EXPECT_TRUE(std::regex_match(s.GameRow(23), end)) << s.ScreenText();
+  EXPECT_EQ(RowLetters(s, 1), "CRA  ");
+}
+
+// In a Unix terminal Ctrl+C raises a signal, which Wine hands to the program
+// as a console control event even with processed input off, where a Windows
+// console sends the key; the device makes the key of it either way.
+TEST(WindowsGame, CtrlCEndsWithStatus0) {
+  Session s(WindowsOptions());
+  ASSERT_TRUE(StartGame(s, kTwoWords));
+  s.Send("ab");
+  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
+  s.Send(keys::kCtrlC);
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+}
+
+TEST(WindowsBank, ADirectoryNamedWordsDatIsReportedAndExits255) {
+  Session s(WindowsOptions());
+  std::filesystem::create_directory(s.Dir() / "WORDS.DAT");
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
+  const std::regex report(std::string("Path/File access error") + kReportTail);
+  EXPECT_TRUE(std::regex_search(s.GameText(), report)) << s.ScreenText();
+  s.WaitQuiet(Duration{300});
+  EXPECT_FALSE(s.Exited()) << "ended without a key";
+  ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 255);
+  // The report once more on the screen found at start, where it stays.
+  EXPECT_TRUE(std::regex_search(s.GameText(), report)) << s.ScreenText();
+}
+
+}  // namespace
+}  // namespace e2e
