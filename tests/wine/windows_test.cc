@@ -172,6 +172,9 @@ TEST(WindowsGame, CtrlCEndsWithStatus0) {
   s.Send(keys::kCtrlC);
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 0);
+  // The screen buffer found at start is back with its cursor. Wine's console
+  // does not redraw the terminal for it, where a Windows console shows it.
+  EXPECT_TRUE(s.CursorVisible());
 }
 
 TEST(WindowsBank, ADirectoryNamedWordsDatIsReportedAndExits255) {
@@ -185,8 +188,14 @@ TEST(WindowsBank, ADirectoryNamedWordsDatIsReportedAndExits255) {
   EXPECT_FALSE(s.Exited()) << "ended without a key";
   ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 255);
-  // The report once more on the screen found at start, where it stays.
-  EXPECT_TRUE(std::regex_search(s.GameText(), report)) << s.ScreenText();
+  // The report once more on the screen buffer found at start, where it
+  // stays: after the full screen's last output, once its cursor shows again.
+  // (Wine's console does not redraw the terminal for that buffer.)
+  EXPECT_TRUE(s.CursorVisible());
+  const std::string& out = s.Output();
+  const size_t back = out.find("\x1b[?25h", out.rfind("Hit any key"));
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_NE(out.find("Path/File access error", back), std::string::npos);
 }
 
 }  // namespace
