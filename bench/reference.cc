@@ -20,24 +20,24 @@ constexpr int kCtrlC = 3;
 int gTop = 0;
 int gLeft = 0;
 
-void Put(int row, int col, wchar_t glyph, int colour) {
+void Put(int row, int col, wchar_t glyph, int color) {
   const wchar_t text[2] = {glyph, L'\0'};
   cchar_t cell;
-  setcchar(&cell, text, A_NORMAL, static_cast<short>(colour + 1), nullptr);
+  setcchar(&cell, text, A_NORMAL, static_cast<short>(color + 1), nullptr);
   mvadd_wch(gTop + row, gLeft + col, &cell);
 }
 
-void PutText(int row, int col, const wchar_t* text, int colour) {
-  for (; *text != L'\0'; ++text, ++col) Put(row, col, *text, colour);
+void PutText(int row, int col, const wchar_t* text, int color) {
+  for (; *text != L'\0'; ++text, ++col) Put(row, col, *text, color);
 }
 
 // Three rows of a tile with `letter` in the middle.
-void Tile(int row, int col, wchar_t letter, int colour) {
-  PutText(row, col, L"╒═╕", colour);
-  Put(row + 1, col, L'│', colour);
-  Put(row + 1, col + 1, letter, colour);
-  Put(row + 1, col + 2, L'│', colour);
-  PutText(row + 2, col, L"╘═╛", colour);
+void Tile(int row, int col, wchar_t letter, int color) {
+  PutText(row, col, L"╒═╕", color);
+  Put(row + 1, col, L'│', color);
+  Put(row + 1, col + 1, letter, color);
+  Put(row + 1, col + 2, L'│', color);
+  PutText(row + 2, col, L"╘═╛", color);
 }
 
 // Every one of the 1,000 cells, as busy as the game's board: six rows of

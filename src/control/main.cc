@@ -109,7 +109,7 @@ void Main(const Text& command_tail) {
   InstallHelpKeyHandler(HelpKeyHandler);
   SeedRandom(static_cast<double>(ClockSeconds()));
   SetTextMode();
-  Palette = command_tail == "/mono" ? kMonoPalette : kColourPalette;
+  Palette = command_tail == "/mono" ? kMonoPalette : kColorPalette;
 
   LoadWordBank();
   ResetBoard();

@@ -21,7 +21,7 @@ struct PaletteRecord {
   int16_t ColorBlank = 7;
 };
 
-inline constexpr PaletteRecord kColourPalette{2, 14, 8, 7};
+inline constexpr PaletteRecord kColorPalette{2, 14, 8, 7};
 inline constexpr PaletteRecord kMonoPalette{15, 14, 2, 7};
 
 extern GameStateRecord GameState;

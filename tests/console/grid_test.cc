@@ -88,7 +88,7 @@ TEST_F(GridTest, TextWrappingOffRow25ScrollsLikeALineEnd) {
   EXPECT_EQ(At(25, 39, 2), "  ");
 }
 
-TEST_F(GridTest, ColourAndClear) {
+TEST_F(GridTest, ColorAndClear) {
   SetColor(14);
   MoveCursor(2, 2);
   PutText("Q");

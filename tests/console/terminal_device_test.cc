@@ -251,7 +251,7 @@ bool InOrder(const std::string& s, std::initializer_list<std::string_view> parts
   return true;
 }
 
-TEST(TerminalDevice, RefusesWithoutColourTextAndTouchesNothing) {
+TEST(TerminalDevice, RefusesWithoutColorTextAndTouchesNothing) {
   struct {
     const char* why;
     PtySetup setup;

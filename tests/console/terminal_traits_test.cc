@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/console/terminal.h"
+#include "display/console/terminfo.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ std::vector<Text> Decode(KeyDecoder& decoder, const std::string& bytes) {
   return keys;
 }
 
-TEST(TerminalTraits, WhichTypesShowColourText) {
+TEST(TerminalTraits, WhichTypesShowColorText) {
   struct {
     const char* term;
-    bool colour_text;
+    bool color_text;
     TermFamily family;
   } cases[] = {
       {"xterm", true, TermFamily::kXterm},
@@ -43,12 +43,12 @@ TEST(TerminalTraits, WhichTypesShowColourText) {
   for (const auto& c : cases) {
     const TerminalTraits traits = ReadTerminalTraits(c.term);
     ASSERT_TRUE(traits.known) << c.term;
-    EXPECT_EQ(ShowsColourText(traits), c.colour_text) << c.term;
+    EXPECT_EQ(ShowsColorText(traits), c.color_text) << c.term;
     EXPECT_EQ(traits.family, c.family) << c.term;
   }
   for (const char* unknown : {"", "no-such-terminal-type"}) {
     EXPECT_FALSE(ReadTerminalTraits(unknown).known) << unknown;
-    EXPECT_FALSE(ShowsColourText(ReadTerminalTraits(unknown))) << unknown;
+    EXPECT_FALSE(ShowsColorText(ReadTerminalTraits(unknown))) << unknown;
   }
   EXPECT_FALSE(ReadTerminalTraits(nullptr).known);
 }

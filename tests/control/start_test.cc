@@ -55,8 +55,8 @@ TEST_F(StartTest, PaletteFromTheTail) {
     PaletteRecord palette;
   };
   const Case cases[] = {
-      {"/mono", kMonoPalette},      {"", kColourPalette},          {"/mono ", kColourPalette},
-      {"/mono x", kColourPalette},  {"/about /mono", kColourPalette}, {"-mono", kColourPalette},
+      {"/mono", kMonoPalette},      {"", kColorPalette},          {"/mono ", kColorPalette},
+      {"/mono x", kColorPalette},  {"/about /mono", kColorPalette}, {"-mono", kColorPalette},
   };
   WriteBank("CRANEHOUSE");
   for (const Case& c : cases) {

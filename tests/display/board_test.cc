@@ -10,7 +10,7 @@ class BoardTest : public ScriptedTest, public ::testing::WithParamInterface<bool
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    StartPlayScreen(GetParam() ? kMonoPalette : kColourPalette);
+    StartPlayScreen(GetParam() ? kMonoPalette : kColorPalette);
   }
   std::string Suffix() const { return GetParam() ? "_mono" : "_colour"; }
 };
@@ -34,13 +34,13 @@ TEST_P(BoardTest, SecondRowInPlayAfterRadio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, BoardTest, ::testing::Bool(),
-                         [](const auto& test) { return test.param ? "Mono" : "Colour"; });
+                         [](const auto& test) { return test.param ? "Mono" : "Color"; });
 
 class BoardOverTest : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    StartPlayScreen(kColourPalette);
+    StartPlayScreen(kColorPalette);
     SetColor(1);
     for (int row = 1; row <= kScreenRows; ++row) {
       MoveCursor(row, 1);

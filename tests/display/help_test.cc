@@ -10,7 +10,7 @@ class HelpTest : public ScriptedTest, public ::testing::WithParamInterface<bool>
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    StartPlayScreen(GetParam() ? kMonoPalette : kColourPalette);
+    StartPlayScreen(GetParam() ? kMonoPalette : kColorPalette);
   }
 };
 
@@ -23,22 +23,22 @@ TEST_P(HelpTest, OpeningScreenIsTheHelpOverTheEmptyBoard) {
   EXPECT_EQ(Screen().color, Palette.ColorAbsent);
 }
 
-TEST_P(HelpTest, ExampleTilesShowTheScoringColours) {
+TEST_P(HelpTest, ExampleTilesShowTheScoringColors) {
   ShowHelp();
-  const auto colour = [](int row, int col) { return Screen().cells[row - 1][col - 1].color; };
-  EXPECT_EQ(colour(11, 5), Palette.ColorCorrect);   // W of WUMBO
-  EXPECT_EQ(colour(15, 11), Palette.ColorPresent);  // D of RADIO
-  EXPECT_EQ(colour(19, 14), Palette.ColorAbsent);   // A of GREAT
-  EXPECT_EQ(colour(19, 11), Palette.ColorBlank);    // E of GREAT
-  EXPECT_EQ(colour(4, 10), 15);                     // the box text
+  const auto color = [](int row, int col) { return Screen().cells[row - 1][col - 1].color; };
+  EXPECT_EQ(color(11, 5), Palette.ColorCorrect);   // W of WUMBO
+  EXPECT_EQ(color(15, 11), Palette.ColorPresent);  // D of RADIO
+  EXPECT_EQ(color(19, 14), Palette.ColorAbsent);   // A of GREAT
+  EXPECT_EQ(color(19, 11), Palette.ColorBlank);    // E of GREAT
+  EXPECT_EQ(color(4, 10), 15);                     // the box text
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, HelpTest, ::testing::Bool(),
-                         [](const auto& test) { return test.param ? "Mono" : "Colour"; });
+                         [](const auto& test) { return test.param ? "Mono" : "Color"; });
 
 TEST_F(ScriptedTest, HelpLeavesTitleColumn40AndRows23To25Alone) {
   SetTextMode();
-  Palette = kColourPalette;
+  Palette = kColorPalette;
   SetColor(3);
   for (int row = 1; row <= kScreenRows; ++row) {
     MoveCursor(row, 1);

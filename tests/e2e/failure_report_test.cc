@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReportRedirected,
 
 // A real terminal that cannot show colour text: the report on the ordinary
 // screen, then a wait for a key.
-class ReportNoColour : public ::testing::TestWithParam<std::optional<std::string>> {};
+class ReportNoColor : public ::testing::TestWithParam<std::optional<std::string>> {};
 
-TEST_P(ReportNoColour, ReportsWaitsForAKeyAndExits255) {
+TEST_P(ReportNoColor, ReportsWaitsForAKeyAndExits255) {
   const std::optional<std::string> term = GetParam();
   if (term == "vt100" && access("/usr/share/terminfo/v/vt100", R_OK) != 0 &&
       access("/lib/terminfo/v/vt100", R_OK) != 0)
@@ -91,7 +91,7 @@ TEST_P(ReportNoColour, ReportsWaitsForAKeyAndExits255) {
   EXPECT_TRUE(TerminalGivenBack(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, ReportNoColour,
+INSTANTIATE_TEST_SUITE_P(Terms, ReportNoColor,
                          ::testing::Values(std::optional<std::string>("dumb"), std::nullopt,
                                            std::optional<std::string>("vt100"),
                                            std::optional<std::string>("no-such-terminal")));

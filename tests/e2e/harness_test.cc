@@ -28,7 +28,7 @@ class HarnessColor : public ::testing::TestWithParam<ColorCase> {};
 // Both ways a bright colour reaches the screen (16-colour SGR, bold on the
 // 8-colour set) read as the same PC colour; PC and ANSI order red and blue
 // differently.
-TEST_P(HarnessColor, ReadsPcColour) {
+TEST_P(HarnessColor, ReadsPcColor) {
   const ColorCase c = GetParam();
   Session s(Shell(std::string("printf '") + c.sgr + "X\\033[0m'"));
   ASSERT_TRUE(s.Start());

@@ -116,7 +116,7 @@ class TerminalTypes : public ::testing::TestWithParam<TermCase> {};
 // On each terminal type the game plays and shows its colours: the bright
 // half as bold of the base colour where only 8 exist, as themselves else;
 // always on black. Outside UTF-8 nothing above 127 is written.
-TEST_P(TerminalTypes, PlaysInItsColours) {
+TEST_P(TerminalTypes, PlaysInItsColors) {
   const TermCase& c = GetParam();
   if (!TerminfoHas(c.term)) GTEST_SKIP() << "no terminfo entry for " << c.term;
   Options options = GameOptions();

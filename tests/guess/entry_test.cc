@@ -25,7 +25,7 @@ class EntryTest : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    StartPlayScreen(kColourPalette);
+    StartPlayScreen(kColorPalette);
     WordBank.BankText = "CRANEHOUSERADIO";
     WordBank.LastIndex = 2;
     device.idle_limit = 2.0;

@@ -34,7 +34,7 @@ class ScoreTest : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(ScoreTest, TilesCountAndPanel) {
   const ScoreCase& c = GetParam();
-  for (const PaletteRecord palette : {kColourPalette, kMonoPalette}) {
+  for (const PaletteRecord palette : {kColorPalette, kMonoPalette}) {
     Palette = palette;
     ResetBoard();
     GameState.Secret = c.secret;
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "A=C R=C E=C I=A S=A M=A "}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ResetBoard, EmptiesGuessesColoursAndRowButKeepsTheSecret) {
-  Palette = kColourPalette;
+TEST(ResetBoard, EmptiesGuessesColorsAndRowButKeepsTheSecret) {
+  Palette = kColorPalette;
   GameState.Secret = "CRANE";
   GameState.Guesses[2] = "ABC";
   GameState.TileColor[4][4] = 2;

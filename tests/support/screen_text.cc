@@ -59,9 +59,9 @@ std::string ScreenAsText() {
     const std::string w = i < want.size() ? want[i] : "<none>";
     const std::string g = i < got.size() ? got[i] : "<none>";
     if (w == g) continue;
-    const bool colours = i > static_cast<size_t>(kScreenRows);
-    const size_t row = colours ? i - kScreenRows : i + 1;
-    failure << (colours ? "colour row " : "row ") << row << "\n  want |" << w << "|\n  got  |" << g
+    const bool colors = i > static_cast<size_t>(kScreenRows);
+    const size_t row = colors ? i - kScreenRows : i + 1;
+    failure << (colors ? "colour row " : "row ") << row << "\n  want |" << w << "|\n  got  |" << g
             << "|\n";
   }
   return failure;

@@ -36,7 +36,8 @@ bool gPolledInVain = false;       // and it returned no key without waiting
 
 uint64_t gRandom[4] = {1, 2, 3, 4};
 
-void Touch() { gClockStreak = false; }
+// Any console operation but a clock read ends a run of clock reads.
+void EndClockStreak() { gClockStreak = false; }
 
 void SetCell(int row, int col, uint8_t ch) {
   ScreenCell& cell = gGrid.cells[row - 1][col - 1];
@@ -139,7 +140,7 @@ void ResetConsole() {
 }
 
 void SetTextMode() {
-  Touch();
+  EndClockStreak();
   if (gTextMode) return;
   if (!gDevice->Open()) FailureReport("Illegal function call", FailPlace::kTextMode);
   gTextMode = true;
@@ -150,26 +151,26 @@ void SetTextMode() {
 }
 
 void ClearScreen() {
-  Touch();
+  EndClockStreak();
   for (int row = 1; row <= kScreenRows; ++row) BlankRow(row);
   gGrid.row = gGrid.col = 1;
   gGrid.wrap_pending = false;
 }
 
 void SetColor(int color) {
-  Touch();
+  EndClockStreak();
   gGrid.color = color & 15;
 }
 
 void MoveCursor(int row, int col) {
-  Touch();
+  EndClockStreak();
   gGrid.row = row < 1 ? 1 : row > kScreenRows ? kScreenRows : row;
   gGrid.col = col < 1 ? 1 : col > kScreenCols ? kScreenCols : col;
   gGrid.wrap_pending = false;
 }
 
 void PutText(std::string_view s) {
-  Touch();
+  EndClockStreak();
   if (!gTextMode) {
     gDevice->WritePlain(s, false);
     return;
@@ -189,7 +190,7 @@ void PutText(std::string_view s) {
 
 void PutLine(std::string_view s) {
   if (!gTextMode) {
-    Touch();
+    EndClockStreak();
     gDevice->WritePlain(s, true);
     return;
   }
@@ -207,7 +208,7 @@ void DeliverKeyPress(const Text& key) {
 }
 
 Text PollKey() {
-  Touch();
+  EndClockStreak();
   Present();
   // A loop that has just drawn gets one more turn before the idle wait, so
   // what it draws next (the row in play after the board) shows at once.
@@ -223,7 +224,7 @@ Text PollKey() {
 }
 
 void WaitKey() {
-  Touch();
+  EndClockStreak();
   Present();
   Ingest(0);  // keys already typed do not end the wait
   const uint64_t before = gPresses;

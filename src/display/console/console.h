@@ -4,6 +4,8 @@
 // The screen is a grid in memory and is the truth; a device under it (the
 // terminal, or a scripted one for tests) shows it and supplies keys and time.
 // Positions are (row, column), both from 1. Texts are code page 437 bytes.
+// What is written reaches the terminal when the program next waits or reads
+// (PollKey, WaitKey, ClockSeconds), not at each write.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +33,16 @@ Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
 
+// Read again with no other console operation between, the clock sleeps a
+// few milliseconds first, so a tight loop on it yields the processor.
 float ClockSeconds();
 void SeedRandom(double x);
 float RandomFraction();
 
 // The help key trap. While armed, F1 in any of its four forms becomes a
-// request served by HelpKeyCheck instead of a key.
+// request served by HelpKeyCheck instead of a key. Requests are classified
+// when keys are read (PollKey, WaitKey, ClockSeconds) and served only at the
+// check points, where the game calls HelpKeyCheck.
 using HelpKeyRoutine = void (*)();
 void InstallHelpKeyHandler(HelpKeyRoutine handler);
 void HelpKeyEnable();

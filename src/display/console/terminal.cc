@@ -2,118 +2,24 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <term.h>
-// term.h names every capability as a macro; these would shadow our own.
-#undef lines
-#undef columns
 
 #include <errno.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-#include <wchar.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "display/console/cp437.h"
+#include "display/console/glyphs.h"
 #include "display/console/terminal_signals.h"
 
 namespace {
-
-// ---- Glyphs.
-
-// An ASCII character for every code page 437 glyph, for terminals that
-// cannot show the glyph.
-constexpr std::string_view kStandIns =
-    " oo****.#o#*****><|!PS-|^v><L-^v"
-    " !\"#$%&'()*+,-./0123456789:;<=>?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
-    "`abcdefghijklmnopqrstuvwxyz{|}~#"
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
-    "aiounNao?--%%!<>###|++++++|+++++"
-    "++++-++++++++=+++++++++++++#####"
-    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
-static_assert(kStandIns.size() == 256);
-
-char StandIn(uint8_t byte) { return kStandIns[byte]; }
-
-// The terminal's line-drawing character for a glyph, or 0.
-chtype LineDrawing(char32_t glyph) {
-  switch (glyph) {
-    case U'─': case U'═': return ACS_HLINE;
-    case U'│': case U'║': return ACS_VLINE;
-    case U'┌': case U'╒': case U'╓': case U'╔': return ACS_ULCORNER;
-    case U'┐': case U'╕': case U'╖': case U'╗': return ACS_URCORNER;
-    case U'└': case U'╘': case U'╙': case U'╚': return ACS_LLCORNER;
-    case U'┘': case U'╛': case U'╜': case U'╝': return ACS_LRCORNER;
-    case U'├': case U'╞': case U'╟': case U'╠': return ACS_LTEE;
-    case U'┤': case U'╡': case U'╢': case U'╣': return ACS_RTEE;
-    case U'┬': case U'╤': case U'╥': case U'╦': return ACS_TTEE;
-    case U'┴': case U'╧': case U'╨': case U'╩': return ACS_BTEE;
-    case U'┼': case U'╪': case U'╫': case U'╬': return ACS_PLUS;
-    case U'░': return ACS_BOARD;
-    case U'▒': case U'▓': return ACS_CKBOARD;
-    case U'█': case U'▄': case U'▌': case U'▐': case U'▀': return ACS_BLOCK;
-    case U'°': return ACS_DEGREE;
-    case U'±': return ACS_PLMINUS;
-    case U'≤': return ACS_LEQUAL;
-    case U'≥': return ACS_GEQUAL;
-    case U'π': return ACS_PI;
-    case U'£': return ACS_STERLING;
-    case U'·': case U'∙': return ACS_BULLET;
-    case U'♦': return ACS_DIAMOND;
-    case U'↑': case U'▲': return ACS_UARROW;
-    case U'↓': case U'▼': return ACS_DARROW;
-    case U'←': case U'◄': return ACS_LARROW;
-    case U'→': case U'►': return ACS_RARROW;
-    default: return 0;
-  }
-}
-
-wchar_t gWide[256];   // what each byte shows as in a UTF-8 locale
-chtype gNarrow[256];  // and elsewhere
-
-void SetUpGlyphs(bool utf8) {
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<uint8_t>(b);
-    const char32_t glyph = Cp437Glyph(byte);
-    if (utf8) {
-      // A glyph the terminal would not draw one column wide would shift the
-      // rest of its row.
-      const auto wide = static_cast<wchar_t>(glyph);
-      gWide[b] = wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(StandIn(byte));
-    } else {
-      const chtype line = LineDrawing(glyph);
-      gNarrow[b] = line ? line : static_cast<chtype>(static_cast<unsigned char>(StandIn(byte)));
-    }
-  }
-}
-
-// ---- Locale and time.
-
-void EnsureLocale() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const char* now = std::setlocale(LC_ALL, nullptr);
-  if (now != nullptr && std::strcmp(now, "C") != 0) return;
-  std::setlocale(LC_ALL, "");
-  // Only the character set matters here; numbers stay as the program
-  // writes them.
-  std::setlocale(LC_NUMERIC, "C");
-}
-
-bool LocaleIsUtf8() {
-  const char* set = nl_langinfo(CODESET);
-  return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
-}
 
 int64_t MonotonicMs() {
   struct timespec ts;
@@ -121,70 +27,9 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// ---- Terminfo.
-
-std::string StringCap(const char* cap) {
-  const char* s = tigetstr(cap);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
-
-// Without the $<n> delays, which only a real output routine can honour.
-std::string WithoutPadding(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
-      const size_t end = s.find('>', i);
-      if (end != std::string::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
-
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 }  // namespace
-
-TerminalTraits ReadTerminalTraits(const char* term) {
-  TerminalTraits traits;
-  if (term == nullptr || *term == '\0') return traits;
-  TERMINAL* const before = cur_term;
-  int err = 0;
-  if (setupterm(term, STDOUT_FILENO, &err) != OK) {
-    set_curterm(before);
-    return traits;
-  }
-  traits.known = true;
-  traits.addressable = !StringCap("cup").empty();
-  traits.settable = !StringCap("setaf").empty() || !StringCap("setf").empty();
-  traits.colors = tigetnum("colors");
-  traits.pairs = tigetnum("pairs");
-  traits.family = TermFamilyOf(term, StringCap("kf1"));
-  for (const std::string& cap : TerminfoKeyNames()) {
-    std::string value = StringCap(cap.c_str());
-    if (!value.empty()) traits.keys.emplace_back(cap, std::move(value));
-  }
-  traits.restore = WithoutPadding(StringCap("sgr0")) + WithoutPadding(StringCap("cnorm")) +
-                   WithoutPadding(StringCap("rmcup"));
-  TERMINAL* const mine = set_curterm(before);
-  del_curterm(mine);
-  return traits;
-}
-
-bool ShowsColourText(const TerminalTraits& traits) {
-  return traits.known && traits.addressable && traits.settable && traits.colors >= 8 &&
-         traits.pairs >= 9;
-}
-
-KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8) {
-  KeyDecoder decoder(traits.family, utf8);
-  for (const auto& [cap, value] : traits.keys) decoder.AddTerminfoKey(cap, value);
-  return decoder;
-}
 
 TerminalDevice::TerminalDevice() = default;
 
@@ -199,7 +44,7 @@ bool TerminalDevice::Open() {
   if (Redirected()) return false;
   const char* term = std::getenv("TERM");
   const TerminalTraits traits = ReadTerminalTraits(term);
-  if (!ShowsColourText(traits)) return false;
+  if (!ShowsColorText(traits)) return false;
 
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
@@ -210,13 +55,13 @@ bool TerminalDevice::Open() {
   KeepFoundModes(found, traits.restore);
   // Ours before newterm, which installs its own only where it finds none.
   if (!CatchSignals(true)) {
-    GiveBack();
+    Close();
     return false;
   }
 
   screen_ = newterm(term, stdout, stdin);
   if (screen_ == nullptr) {
-    GiveBack();
+    Close();
     return false;
   }
   set_term(screen_);
@@ -237,7 +82,7 @@ bool TerminalDevice::Open() {
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
     def_prog_mode();
   }
-  SetUpColours(traits);
+  SetUpColors(traits);
   SetUpGlyphs(utf8_);
   shown_valid_ = false;
   too_small_ = false;
@@ -246,7 +91,7 @@ bool TerminalDevice::Open() {
   return true;
 }
 
-void TerminalDevice::SetUpColours(const TerminalTraits& traits) {
+void TerminalDevice::SetUpColors(const TerminalTraits& traits) {
   start_color();
   // Outside the 40 x 25 area the terminal keeps its own colours.
   use_default_colors();
@@ -266,22 +111,15 @@ void TerminalDevice::SetUpColours(const TerminalTraits& traits) {
   }
 }
 
+// The one shutdown path, whatever the ending (a normal end, a failed Open, a
+// hangup, a signal): back to the modes found, our handlers gone. Then a
+// request to end that came meanwhile is carried out.
 void TerminalDevice::Close() {
   if (open_) {
     open_ = false;
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
-  }
-  GiveBack();
-}
-
-// Back to the modes found, our handlers gone. Then a request to end that
-// came meanwhile is carried out.
-void TerminalDevice::GiveBack() {
-  if (open_) {
-    Close();
-    return;
   }
   RestoreFoundModes(TCSADRAIN);
   outside_read_ = false;
@@ -297,12 +135,12 @@ void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
   const int y = top_ + row;
   const int x = left_ + col;
   if (utf8_) {
-    const wchar_t text[2] = {gWide[cell.ch], L'\0'};
+    const wchar_t text[2] = {WideGlyph(cell.ch), L'\0'};
     cchar_t shown;
     setcchar(&shown, text, attr, pair_[color], nullptr);
     mvadd_wch(y, x, &shown);
   } else {
-    mvaddch(y, x, gNarrow[cell.ch] | attr | COLOR_PAIR(pair_[color]));
+    mvaddch(y, x, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
   }
 }
 
@@ -418,7 +256,7 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
   }
   KeepFoundModes(found, "");
   if (!CatchSignals(false)) {
-    GiveBack();
+    Close();
     return;
   }
   outside_read_ = true;
@@ -483,7 +321,7 @@ void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
 // The terminal is gone (closed window, killed pane): what can be restored
 // is, and the process ends as a hangup would end it.
 void TerminalDevice::Hangup() {
-  GiveBack();
+  Close();
   DieBy(SIGHUP);
 }
 
@@ -492,7 +330,7 @@ bool TerminalDevice::ServeSignals() {
   if (!SignalsPending()) return false;
   const SignalsSeen seen = TakeSignals();
   if (seen.end) {
-    GiveBack();
+    Close();
     DieBy(seen.end);
   }
   if (!open_) return true;

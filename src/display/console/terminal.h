@@ -7,29 +7,11 @@
 // within about 100 ms. There is one terminal per process.
 #pragma once
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "display/console/device.h"
 #include "display/console/keys.h"
-
-// What terminfo says of a terminal type, read without touching the terminal.
-struct TerminalTraits {
-  bool known = false;        // terminfo has the type
-  bool addressable = false;  // cursor addressing
-  bool settable = false;     // a way to set the foreground colour
-  int colors = 0;
-  int pairs = 0;
-  TermFamily family = TermFamily::kXterm;
-  std::vector<std::pair<std::string, std::string>> keys;  // capability, string
-  std::string restore;  // attributes off, cursor on, main screen back
-};
-
-TerminalTraits ReadTerminalTraits(const char* term);
-// Whether the type can show 40-column colour text at all.
-bool ShowsColourText(const TerminalTraits& traits);
-KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8);
+#include "display/console/terminfo.h"
 
 class TerminalDevice : public ConsoleDevice {
  public:
@@ -50,8 +32,7 @@ class TerminalDevice : public ConsoleDevice {
   bool ServeSignals();
   void Suspend();
   [[noreturn]] void Hangup();
-  void GiveBack();
-  void SetUpColours(const TerminalTraits& traits);
+  void SetUpColors(const TerminalTraits& traits);
   void Draw();
   void Repaint();
   void DrawCell(int row, int col, ScreenCell cell);
