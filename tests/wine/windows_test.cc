@@ -4,9 +4,9 @@
 // drives the Windows console device end to end. What Wine's console shows is
 // the reference; where it differs from a Windows console, a test says so.
 //
-// Wine lets the program make its console window 40 x 25 whatever the size of
-// the terminal, and then draws it from the terminal's top left. The terminal
-// is therefore 40 x 25 here, the window a Windows console would show.
+// Wine in a Unix terminal is a console without a window of its own, as large
+// as the terminal, so the game is centred in it as in Windows Terminal. Wine
+// does not pass a change of the terminal's size on to the program.
 #include <regex>
 
 #include "e2e/play.h"
@@ -26,7 +26,7 @@ std::vector<int> Pc(std::vector<int> fgs) {
 int LetterFg(const Session& s, int row, int col) { return Pc(s.GameCell(row, col).fg); }
 
 Options WindowsOptions(std::vector<std::string> args = {}) {
-  Options options = GameOptions({}, 25, 40);
+  Options options = GameOptions();
   options.program = ZENKAPUR_WINE;
   options.args = {ZENKAPUR_EXE};
   options.args.insert(options.args.end(), args.begin(), args.end());
@@ -57,13 +57,8 @@ TEST(WindowsAbout, InTheConsoleIsFourLinesAndExits0) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 0);
-  // Each line on as many rows of the 40 columns as it needs, as a console
-  // window shows it, and nothing after them.
-  std::string want;
-  for (const std::string& line : kAbout)
-    want += Padded(line, std::max<size_t>(1, (line.size() + 39) / 40) * 40);
-  want += std::string(40, ' ');
-  EXPECT_EQ(s.GameText().substr(0, want.size()), want) << s.ScreenText();
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(s.RowText(row), Padded(row < 4 ? kAbout[row] : "", 80)) << "row " << row;
 }
 
 TEST(WindowsGame, OpensWithTheHelpThenTheFirstTry) {
@@ -83,6 +78,34 @@ TEST(WindowsGame, OpensWithTheHelpThenTheFirstTry) {
     EXPECT_EQ(Pc(RowColors(s, r)), std::vector<int>(5, 7)) << "row " << r;
   EXPECT_EQ(Pc(PanelColor(s, 'Q')), 7);
   EXPECT_FALSE(s.CursorVisible());
+}
+
+// A window smaller than 40 x 25 shows the terminal's notice, except that 24
+// rows will do while row 25 is blank, as it is throughout play.
+TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
+  {
+    Options options = WindowsOptions();
+    options.rows = 20;
+    options.cols = 30;
+    Session s(options);
+    s.WriteFile("WORDS.DAT", kTwoWords);
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitForScreen("40 x 25")) << s.ScreenText();
+    EXPECT_EQ(s.RowText(8), Padded("         Please make", 30));
+    EXPECT_EQ(s.RowText(11), Padded("           40 x 25", 30));
+    EXPECT_FALSE(s.Find(kHelpText));
+    s.Send(keys::kCtrlC);
+    ASSERT_TRUE(s.PressUntilExit(keys::kCtrlC)) << s.ScreenText();
+  }
+  Options options = WindowsOptions();
+  options.rows = 24;
+  Session s(options);
+  ASSERT_TRUE(StartToHelp(s, kTwoWords));
+  EXPECT_TRUE(HelpIsUp(s));
+  ASSERT_TRUE(CloseHelp(s));
+  ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
+  const std::vector<std::string> board = BoardRows({}, 1);
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.GameRow(row), board[row - 1]) << "row " << row;
 }
 
 // ABOUTCRANE: once a first ABOUT misses, CRANE is the secret; ABOUT again,

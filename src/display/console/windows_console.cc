@@ -153,27 +153,29 @@ void WindowsConsoleDevice::GiveBack() {
   LeaveCriticalSection(&lock_);
 }
 
-// 40 x 25 where the console lets the window be set so; else the buffer as
-// large as the window, so that nothing scrolls.
+// 40 x 25 where the console has a window of its own, which the program can
+// size; a pseudo console (Windows Terminal, Wine in a Unix terminal) is as
+// large as the terminal that shows it. Either way the buffer is made as large
+// as the window, so that nothing scrolls.
 void WindowsConsoleDevice::FitWindow() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
-  // The window must lie inside the buffer at every step.
-  const COORD room{std::max<SHORT>(info.dwSize.X, kScreenCols),
-                   std::max<SHORT>(info.dwSize.Y, kScreenRows)};
-  const SMALL_RECT small{0, 0, kScreenCols - 1, kScreenRows - 1};
-  if (SetConsoleScreenBufferSize(buffer_, room) && SetConsoleWindowInfo(buffer_, TRUE, &small) &&
-      SetConsoleScreenBufferSize(buffer_, COORD{kScreenCols, kScreenRows}) &&
-      GetConsoleScreenBufferInfo(buffer_, &info) && Width(info.srWindow) == kScreenCols &&
-      Height(info.srWindow) == kScreenRows)
-    return;
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
-  const SMALL_RECT window = info.srWindow;
-  if (SetConsoleScreenBufferSize(
-          buffer_, COORD{static_cast<SHORT>(Width(window)), static_cast<SHORT>(Height(window))})) {
-    const SMALL_RECT top{0, 0, static_cast<SHORT>(Width(window) - 1),
-                         static_cast<SHORT>(Height(window) - 1)};
-    SetConsoleWindowInfo(buffer_, TRUE, &top);
+  const HWND window = GetConsoleWindow();
+  if (window != nullptr && IsWindowVisible(window)) {
+    // The window must lie inside the buffer at every step.
+    const COORD room{std::max<SHORT>(info.dwSize.X, kScreenCols),
+                     std::max<SHORT>(info.dwSize.Y, kScreenRows)};
+    const SMALL_RECT small{0, 0, kScreenCols - 1, kScreenRows - 1};
+    if (SetConsoleScreenBufferSize(buffer_, room) && SetConsoleWindowInfo(buffer_, TRUE, &small) &&
+        SetConsoleScreenBufferSize(buffer_, COORD{kScreenCols, kScreenRows}))
+      return;
+    if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  }
+  const SHORT width = static_cast<SHORT>(Width(info.srWindow));
+  const SHORT height = static_cast<SHORT>(Height(info.srWindow));
+  if (SetConsoleScreenBufferSize(buffer_, COORD{width, height})) {
+    const SMALL_RECT whole{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
+    SetConsoleWindowInfo(buffer_, TRUE, &whole);
   }
 }
 

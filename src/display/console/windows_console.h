@@ -58,7 +58,7 @@ class WindowsConsoleDevice : public ConsoleDevice {
   HANDLE buffer_ = INVALID_HANDLE_VALUE;
   DWORD found_input_mode_ = 0;
   CONSOLE_CURSOR_INFO found_cursor_{};
-  bool open_ = false;
+  std::atomic<bool> open_{false};
   std::atomic<bool> raw_keys_{false};  // keys read as they come, Ctrl+C among them
   CRITICAL_SECTION lock_;
 
