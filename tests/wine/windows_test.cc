@@ -7,6 +7,9 @@
 // Wine in a Unix terminal is a console without a window of its own, as large
 // as the terminal, so the game is centred in it as in Windows Terminal. Wine
 // does not pass a change of the terminal's size on to the program.
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <regex>
 
 #include "e2e/play.h"
@@ -200,12 +203,31 @@ TEST(WindowsGame, CtrlCEndsWithStatus0) {
   EXPECT_TRUE(s.CursorVisible());
 }
 
-TEST(WindowsBank, ADirectoryNamedWordsDatIsReportedAndExits255) {
+// WORDS.DAT that cannot be loaded: the report on the screen, a key, exit
+// status 255.
+struct BankCase {
+  const char* name;
+  std::function<void(const Session&)> make;
+  const char* text;
+  std::optional<std::string> left;  // WORDS.DAT afterwards, where it is a file
+  bool at_first_game = false;       // the opening help comes first
+};
+
+void PrintTo(const BankCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsBank : public ::testing::TestWithParam<BankCase> {};
+
+TEST_P(WindowsBank, IsReportedAndExits255) {
+  const BankCase& c = GetParam();
   Session s(WindowsOptions());
-  std::filesystem::create_directory(s.Dir() / "WORDS.DAT");
+  c.make(s);
   ASSERT_TRUE(s.Start());
+  if (c.at_first_game) {
+    ASSERT_TRUE(s.WaitForScreen(kHelpLastLine)) << s.ScreenText();
+    s.Send(" ");
+  }
   ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
-  const std::regex report(std::string("Path/File access error") + kReportTail);
+  const std::regex report(std::string(c.text) + kReportTail);
   EXPECT_TRUE(std::regex_search(s.GameText(), report)) << s.ScreenText();
   s.WaitQuiet(Duration{300});
   EXPECT_FALSE(s.Exited()) << "ended without a key";
@@ -218,8 +240,25 @@ TEST(WindowsBank, ADirectoryNamedWordsDatIsReportedAndExits255) {
   const std::string& out = s.Output();
   const size_t back = out.find("\x1b[?25h", out.rfind("Hit any key"));
   ASSERT_NE(back, std::string::npos);
-  EXPECT_NE(out.find("Path/File access error", back), std::string::npos);
+  EXPECT_NE(out.find(c.text, back), std::string::npos);
+  if (c.left) {
+    EXPECT_EQ(s.ReadFile("WORDS.DAT"), c.left);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowsBank,
+    ::testing::Values(
+        BankCase{"directory",
+                 [](const Session& s) { std::filesystem::create_directory(s.Dir() / "WORDS.DAT"); },
+                 "Path/File access error", std::nullopt},
+        // Decided from the size alone.
+        BankCase{"too_long",
+                 [](const Session& s) { s.WriteFile("WORDS.DAT", Repeat("ABACK", 6553) + "ABC"); },
+                 "Illegal function call", Repeat("ABACK", 6553) + "ABC"},
+        // Created empty and left so; a bank of no words has no secret.
+        BankCase{"missing", [](const Session&) {}, "No words in WORDS.DAT", std::string(), true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -5,9 +5,10 @@
 // screen is. Cells carry the console's native attributes (PC colour n on
 // black is attribute n) and their code page 437 glyphs as Unicode, so the
 // output code page is never changed; only the rectangle of the cells that
-// changed is written. The window is made 40 x 25 where the console allows
-// it; elsewhere (Windows Terminal, a larger window) the 40 x 25 area is
-// centred, and a window too small shows a notice until it is resized.
+// changed is written. A console window of its own is made 40 x 25; in a
+// pseudo console (Windows Terminal, Wine in a Unix terminal), or a window that
+// would not shrink, the 40 x 25 area is centred, and a window too small shows
+// a notice until it is resized.
 //
 // Keys are the console's input records, read with processed input off (so
 // Ctrl+C is a key) and turned into PC keys by TranslateWindowsKey. Waiting
