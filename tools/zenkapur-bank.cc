@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/bank.h"
+#include "text.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr char kUsage[] =
     "Usage:\n"
     "  zenkapur-bank build [LIST] [-o FILE] [--lower-only]\n"
     "  zenkapur-bank check FILE\n"
-    "  zenkapur-bank --help\n"
+    "  zenkapur-bank --help | --version\n"
     "\n"
     "build  reads a word list, one word a line (LF, CR LF or CR line ends),\n"
     "       from LIST or, when LIST is missing or \"-\", standard input; keeps\n"
@@ -311,11 +311,16 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (arg == "--version") {
+      std::puts("zenkapur-bank " ZENKAPUR_VERSION);
+      return 0;
+    }
   }
   if (args.empty()) return UsageError("no command");
   const std::string command = args.front();
   args.erase(args.begin());
   if (command == "build") return Build(args);
   if (command == "check") return Check(args);
+  if (command.size() > 1 && command[0] == '-') return UsageError("unknown option " + command);
   return UsageError("unknown command " + command);
 }

@@ -3,8 +3,8 @@
 // words is built. The file itself is read by bank_file.h's platform form.
 #include "bank/bank.h"
 
-#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "bank/bank_file.h"
 #include "control/state.h"
@@ -23,17 +23,6 @@ std::string_view Entry(std::string_view bank, int index) {
 }
 
 }  // namespace
-
-int CompareText(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  if (common > 0) {
-    // memcmp compares as unsigned char.
-    const int order = std::memcmp(a.data(), b.data(), common);
-    if (order != 0) return order;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
 
 void LoadWordBank() {
   Text text = ReadBankFile();
@@ -61,7 +50,11 @@ int DrawIndex(float r, size_t whole_words) {
 Text PickSecret() {
   const float r = RandomFraction();
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
-  if (whole_words == 0) FailureReport("No words in WORDS.DAT", FailPlace::kBankEmpty);
+  if (whole_words == 0) {
+    LeaveFailureReason(Text(kBankName) + ": no words in its " + std::to_string(WordBank.BankText.size()) +
+                       " bytes; zenkapur-bank build makes a bank");
+    FailureReport("No words in WORDS.DAT", BankFailPlace::kEmpty);
+  }
 
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
 }

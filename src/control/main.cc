@@ -2,18 +2,11 @@
 #include "bank/bank.h"
 #include "control/control.h"
 #include "control/state.h"
+#include "display/console/console.h"
 #include "display/display.h"
 #include "guess/guess.h"
 
-// Closes the opening help; in help.cc beside the handler.
-void OpeningHelp();
-
 namespace {
-
-int16_t TryIndex = 0;
-int16_t GaveUp = 0;
-int16_t LastScore = 0;
-Text Answer;
 
 bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
@@ -91,11 +84,6 @@ Text CommandTail(int argc, const char* const* argv) {
     tail += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
   }
   return tail;
-}
-
-void EndProgram() {
-  ConsoleShutdown();
-  throw ProgramExit{0};
 }
 
 void Main(const Text& command_tail) {

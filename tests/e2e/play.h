@@ -154,6 +154,14 @@ inline ::testing::AssertionResult HelpIsUp(const Session& s) {
                                        << wrong.str() << s.ScreenText();
 }
 
+// CARTE once and CRANE 6552 times: the secret is CRANE but about once in
+// 6553 games, and CARTE scores every colour against it.
+inline std::string CarteBank() {
+  std::string bank = "CARTE";
+  while (bank.size() < 32765) bank += "CRANE";
+  return bank;
+}
+
 // Starts the game on `bank`, closes the opening help and waits for the
 // first try's board, the output settled.
 inline ::testing::AssertionResult StartGame(Session& s, const std::string& bank) {

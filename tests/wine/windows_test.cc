@@ -55,6 +55,22 @@ TEST(WindowsAbout, RedirectedIsCrLfBytesAndExits0) {
   }
 }
 
+// With output redirected there is no console to play in: the report as CR LF
+// bytes, no wait for a key, exit status 255.
+TEST(WindowsReport, RedirectedIsCrLfBytesWithoutAWait) {
+  Options options = WindowsOptions();
+  options.out = Stream::kFile;
+  Session s(options);
+  s.WriteFile("WORDS.DAT", kTwoWords);
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForExit()) << "waited for a key?\n" << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 255);
+  EXPECT_TRUE(std::regex_match(
+      s.StdoutBytes(), std::regex(std::string("\r\nIllegal function call") + kReportTail + "\r\n")))
+      << ::testing::PrintToString(s.StdoutBytes());
+  EXPECT_TRUE(s.Find("zenkapur: standard output is not a console")) << s.ScreenText();
+}
+
 TEST(WindowsAbout, InTheConsoleIsFourLinesAndExits0) {
   Session s(WindowsOptions({"/?"}));
   ASSERT_TRUE(s.Start());
@@ -209,6 +225,7 @@ struct BankCase {
   const char* name;
   std::function<void(const Session&)> make;
   const char* text;
+  const char* reason;               // on standard error, after the report
   std::optional<std::string> left;  // WORDS.DAT afterwards, where it is a file
   bool at_first_game = false;       // the opening help comes first
 };
@@ -241,6 +258,7 @@ TEST_P(WindowsBank, IsReportedAndExits255) {
   const size_t back = out.find("\x1b[?25h", out.rfind("Hit any key"));
   ASSERT_NE(back, std::string::npos);
   EXPECT_NE(out.find(c.text, back), std::string::npos);
+  EXPECT_TRUE(s.Find(std::string("zenkapur: ") + c.reason)) << s.ScreenText();
   if (c.left) {
     EXPECT_EQ(s.ReadFile("WORDS.DAT"), c.left);
   }
@@ -251,13 +269,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BankCase{"directory",
                  [](const Session& s) { std::filesystem::create_directory(s.Dir() / "WORDS.DAT"); },
-                 "Path/File access error", std::nullopt},
+                 "Path/File access error", "WORDS.DAT: Is a directory", std::nullopt},
         // Decided from the size alone.
         BankCase{"too_long",
                  [](const Session& s) { s.WriteFile("WORDS.DAT", Repeat("ABACK", 6553) + "ABC"); },
-                 "Illegal function call", Repeat("ABACK", 6553) + "ABC"},
+                 "Illegal function call",
+                 "WORDS.DAT: File too large: 32768 bytes; a bank holds at most 32765",
+                 Repeat("ABACK", 6553) + "ABC"},
         // Created empty and left so; a bank of no words has no secret.
-        BankCase{"missing", [](const Session&) {}, "No words in WORDS.DAT", std::string(), true}),
+        BankCase{"missing", [](const Session&) {}, "No words in WORDS.DAT",
+                 "WORDS.DAT: no words in its 0 bytes; zenkapur-bank build makes a bank",
+                 std::string(), true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -2,7 +2,7 @@
 //
 // Full-screen mode: the alternate screen, raw keys read by our own decoder
 // from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid centred
-// on black. Signal handlers only set a flag and wake the read through a
+// on black (rows 1-24 alone in a 24-row window). Signal handlers only set a flag and wake the read through a
 // self-pipe; ReadKeys acts on them, and the game is always back in a read
 // within about 100 ms. There is one terminal per process.
 #pragma once
@@ -33,6 +33,8 @@ class TerminalDevice : public ConsoleDevice {
   void Suspend();
   [[noreturn]] void Hangup();
   void SetUpColors(const TerminalTraits& traits);
+  int RowsNeeded() const;
+  void DrawNotice(int rows_needed);
   void Draw();
   void Repaint();
   void DrawCell(int row, int col, ScreenCell cell);
@@ -44,11 +46,13 @@ class TerminalDevice : public ConsoleDevice {
   bool decoder_set_ = false;
   bool utf8_ = false;
   short pair_[16] = {};
-  bool bold_[16] = {};  // the bright half drawn bold on 8-colour terminals
+  unsigned attr_[16] = {};  // how 8-colour terminals tell the bright half apart
   ScreenCell grid_[kScreenRows][kScreenCols];
   ScreenCell shown_[kScreenRows][kScreenCols];
   bool shown_valid_ = false;
   bool too_small_ = false;
+  int notice_rows_ = 0;  // the rows the notice on show asks for
+  int rows_ = 0;         // rows of the grid on show: 24 or 25
   int top_ = -1;
   int left_ = -1;
 };

@@ -107,7 +107,12 @@ bool WindowsConsoleDevice::Redirected() { return !IsConsole(in_) || !IsConsole(o
 
 bool WindowsConsoleDevice::Open() {
   if (open_) return true;
-  if (Redirected()) return false;
+  if (Redirected()) {
+    LeaveFailureReason(IsConsole(in_) ? "standard output is not a console"
+                                      : "standard input is not a console");
+    return false;
+  }
+  LeaveFailureReason("the console could not be set up");
   if (!GetConsoleMode(in_, &found_input_mode_) || !GetConsoleCursorInfo(out_, &found_cursor_))
     return false;
   buffer_ =
@@ -131,6 +136,7 @@ bool WindowsConsoleDevice::Open() {
   SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   open_ = true;
   raw_keys_ = true;
+  LeaveFailureReason("");
   FitWindow();
   Repaint();
   LeaveCriticalSection(&lock_);
