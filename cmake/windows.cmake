@@ -20,15 +20,8 @@ set(ZENKAPUR_ZIP_TEXTS "${CMAKE_CURRENT_BINARY_DIR}/zip")
 zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/packaging/README.txt" "${ZENKAPUR_ZIP_TEXTS}/README.txt")
 install(TARGETS zenkapur zenkapur-bank RUNTIME DESTINATION .)
 install(FILES WORDS.DAT "${ZENKAPUR_ZIP_TEXTS}/README.txt" DESTINATION .)
-# The licence once it is in the tree; a build configured before then is
-# configured again when it appears.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}")
-if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
-  zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/LICENSE" "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt")
-  install(FILES "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt" DESTINATION .)
-else()
-  message(WARNING "No LICENSE at the top of the tree: the zip goes without one")
-endif()
+zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/LICENSE" "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt")
+install(FILES "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt" DESTINATION .)
 
 set(CPACK_PACKAGE_NAME zenkapur)
 set(CPACK_PACKAGE_VENDOR ZenKAPur)
