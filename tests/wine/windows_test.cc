@@ -148,6 +148,7 @@ TEST(WindowsGame, AWholeGameWonAtTheThirdTry) {
   s.Send("n");
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_TRUE(TerminalGivenBack(s));
 }
 
 struct HelpCase {
@@ -214,9 +215,10 @@ TEST(WindowsGame, CtrlCEndsWithStatus0) {
   s.Send(keys::kCtrlC);
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 0);
-  // The screen buffer found at start is back with its cursor. Wine's console
-  // does not redraw the terminal for it, where a Windows console shows it.
-  EXPECT_TRUE(s.CursorVisible());
+  // The screen buffer found at start is back with its cursor, the terminal
+  // in its modes. Wine's console does not redraw the terminal for that
+  // buffer, where a Windows console shows it.
+  EXPECT_TRUE(TerminalGivenBack(s));
 }
 
 // WORDS.DAT that cannot be loaded: the report on the screen, a key, exit
