@@ -194,4 +194,19 @@ inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& wo
                                        << s.ScreenText();
 }
 
+// Plays the two-word bank ABOUTCRANE until a game's first guess, ABOUT, does not win:
+// the secret is then CRANE. A game that ABOUT wins is answered with Y.
+inline ::testing::AssertionResult FirstGuessMisses(Session& s) {
+  for (int game = 1; game <= 30; ++game) {
+    if (auto guessed = Guess(s, 1, "about"); !guessed) return guessed;
+    if (!s.Find(kPlayAgain)) return ::testing::AssertionSuccess();
+    if (s.GameSpan(23, 1, 28) != "  Genius! The word was ABOUT")
+      return ::testing::AssertionFailure() << "a win at try 1 without Genius:\n" << s.ScreenText();
+    s.Send("y");
+    if (!s.WaitForGone(kPlayAgain) || !s.WaitForScreen("Guess 1/6"))
+      return ::testing::AssertionFailure() << "no new game after Y:\n" << s.ScreenText();
+  }
+  return ::testing::AssertionFailure() << "ABOUT was the secret of 30 games in a row";
+}
+
 }  // namespace e2e

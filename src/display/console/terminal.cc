@@ -297,7 +297,7 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
   struct termios found;
   if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found) != 0) {
     // Nothing to read from: the wait alone.
-    if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+    if (timeout_ms != 0) poll(nullptr, 0, timeout_ms);
     return;
   }
   if (!decoder_set_) {
@@ -329,21 +329,22 @@ void TerminalDevice::EndOutsideRead() {
   EndIfAsked();
 }
 
-// Waits for bytes, a signal or the end of timeout_ms, whichever is first, and
-// decodes what came. An incomplete escape sequence is flushed only after a
-// wait that saw no byte for its whole delay: bytes already waiting when we
-// come back late still belong to it.
+// Waits for bytes, a signal or the end of timeout_ms (none when negative),
+// whichever is first, and decodes what came. An incomplete escape sequence
+// is flushed only after a wait that saw no byte for its whole delay: bytes
+// already waiting when we come back late still belong to it.
 void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
   const size_t before = presses.size();
+  const bool forever = timeout_ms < 0;
   const int64_t start = MonotonicMs();
   for (bool first = true;; first = false) {
     if (ServeSignals()) return;
     const int64_t now = MonotonicMs();
     const int64_t left = timeout_ms - (now - start);
-    if (!first && left <= 0) return;
-    int wait = left > 0 ? static_cast<int>(left) : 0;
+    if (!first && !forever && left <= 0) return;
+    int wait = forever ? -1 : left > 0 ? static_cast<int>(left) : 0;
     const int escape = decoder_.MsToExpiry(now);
-    if (escape >= 0 && escape < wait) wait = escape;
+    if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
 
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, wait);

@@ -2,9 +2,9 @@
 //
 // Full-screen mode: the alternate screen, raw keys read by our own decoder
 // from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid centred
-// on black (rows 1-24 alone in a 24-row window). Signal handlers only set a flag and wake the read through a
-// self-pipe; ReadKeys acts on them, and the game is always back in a read
-// within about 100 ms. There is one terminal per process.
+// on black (rows 1-24 alone in a 24-row window). Signal handlers only set a
+// flag and wake the read through a self-pipe; ReadKeys acts on them at once,
+// also in a wait without a timeout. There is one terminal per process.
 #pragma once
 
 #include <vector>
