@@ -1,4 +1,6 @@
 // The top level: the command line, the opening and one game after another.
+#include <new>
+
 #include "bank/bank.h"
 #include "control/control.h"
 #include "control/state.h"
@@ -123,7 +125,13 @@ void Main(const Text& command_tail) {
 
 int RunProgram(const Text& command_tail) {
   try {
-    Main(command_tail);
+    try {
+      Main(command_tail);
+    } catch (const std::bad_alloc&) {
+      // What the allocation was for is gone with the stack; what is left
+      // is enough for the report.
+      FailureReport("Out of memory", FailPlace::kMemory);
+    }
   } catch (const ProgramExit& exit) {
     return exit.status;
   }

@@ -67,6 +67,7 @@ void ConsoleShutdown();
 // Places that can fail, each with its own address in the failure report.
 // The high half is the segment, the low half the offset.
 enum class FailPlace : uint32_t {
+  kMemory = 0x0001'0010,
   kTextMode = 0x0004'0010,
   kBankPath = 0x0002'0120,
   kBankOpen = 0x0002'0134,
@@ -76,6 +77,11 @@ enum class FailPlace : uint32_t {
   kBankRead = 0x0002'0184,
   kBankEmpty = 0x0002'01A0,
 };
+
+// The failure text for a refusal of the system: "Too many files" when no
+// descriptor was left (EMFILE, ENFILE), "Out of memory" for ENOMEM, else
+// `otherwise`.
+const char* RefusalText(int err, const char* otherwise);
 
 // The failure report: the text and the place, a wait for a key unless input
 // or output is redirected, the terminal given back, exit status 255.

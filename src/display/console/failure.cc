@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,12 @@ void ShortPause() {
 }
 
 }  // namespace
+
+const char* RefusalText(int err, const char* otherwise) {
+  if (err == EMFILE || err == ENFILE) return "Too many files";
+  if (err == ENOMEM) return "Out of memory";
+  return otherwise;
+}
 
 void FailureReport(std::string_view text, FailPlace place) {
   const auto code = static_cast<uint32_t>(place);

@@ -54,18 +54,36 @@ bool TakeCtrlZ(std::vector<Text>& presses, size_t from) {
   return true;
 }
 
+// The terminal's size as ncurses is to know it; false, and 24 x 80, when the
+// terminal does not tell.
+bool ScreenSize(int& rows, int& cols) {
+  struct winsize ws {};
+  const bool told = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+  rows = told ? std::min<int>(ws.ws_row, kLargestSide) : 24;
+  cols = told ? std::min<int>(ws.ws_col, kLargestSide) : 80;
+  return told;
+}
+
+// Whether this much memory can still be had. ncurses does not survive every
+// allocation that fails, so it starts only with room to spare: its three
+// screens, and a megabyte for the rest.
+bool RoomForScreens() {
+  int rows, cols;
+  ScreenSize(rows, cols);
+  const size_t size = (size_t{1} << 20) + 3 * sizeof(cchar_t) * static_cast<size_t>(rows * cols);
+  void* room = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, size);
+  return true;
+}
+
 // Whether the system refused what Open needed: no descriptor left, or no
 // memory. Asked while what Open holds is still held.
 int SystemRefusal() {
   const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == EMFILE || errno == ENFILE ? errno : 0;
   close(fd);
-  // More than ncurses asks for at start.
-  constexpr size_t kProbe = size_t{1} << 20;
-  void* room = mmap(nullptr, kProbe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (room == MAP_FAILED) return ENOMEM;
-  munmap(room, kProbe);
-  return 0;
+  return RoomForScreens() ? 0 : ENOMEM;
 }
 
 // Everything waiting on a descriptor that may have O_NONBLOCK set by some
@@ -88,14 +106,9 @@ void WriteAll(int fd, std::string_view text) {
 // know it. Unable to ask the terminal, it takes its first size from LINES
 // and COLUMNS, which hold it for the length of the call only.
 struct screen* NewScreen(const char* term, FILE* out) {
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
-    ws.ws_row = 24;
-    ws.ws_col = 80;
-  }
-  const std::pair<const char*, int> sizes[] = {
-      {"LINES", std::min<int>(ws.ws_row, kLargestSide)},
-      {"COLUMNS", std::min<int>(ws.ws_col, kLargestSide)}};
+  int rows, cols;
+  ScreenSize(rows, cols);
+  const std::pair<const char*, int> sizes[] = {{"LINES", rows}, {"COLUMNS", cols}};
   std::optional<std::string> kept[2];
   for (int i = 0; i < 2; ++i) {
     if (const char* value = std::getenv(sizes[i].first)) kept[i] = value;
@@ -128,6 +141,10 @@ bool TerminalDevice::Open() {
   if (open_) return true;
   if (Redirected()) {
     errno = 0;
+    return false;
+  }
+  if (!RoomForScreens()) {
+    errno = ENOMEM;
     return false;
   }
   const char* term = std::getenv("TERM");
@@ -423,13 +440,9 @@ void TerminalDevice::Draw() {
 
 // Everything again, at the terminal's present size.
 void TerminalDevice::Repaint() {
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    // Centred within what ncurses is told, which is plenty.
-    const int rows = std::min<int>(ws.ws_row, kLargestSide);
-    const int cols = std::min<int>(ws.ws_col, kLargestSide);
-    if (rows != LINES || cols != COLS) resize_term(rows, cols);
-  }
+  // Centred within what ncurses is told, which is plenty.
+  int rows, cols;
+  if (ScreenSize(rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
   clearok(curscr, TRUE);
   shown_valid_ = false;
   too_small_ = false;
