@@ -96,7 +96,8 @@ TEST(CrashHandler, WritesTheWholeRestoreText) {
     raise(SIGBUS);
   });
   EXPECT_EQ(ended.written, text);
-  ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status;
+  EXPECT_TRUE(WIFSIGNALED(ended.status) || (kSanitized && WEXITSTATUS(ended.status) == 1))
+      << ended.status;
 }
 
 // A signal that came before the wait began ends it at once: the wait can

@@ -114,6 +114,9 @@ class StalledTerminal : public NoCoreFiles, public ::testing::WithParamInterface
 // that signal, with the modes given back.
 TEST_P(StalledTerminal, EndsWithinASecondByTheSignal) {
   const StallCase& c = GetParam();
+  const bool crash = c.sig == SIGSEGV;
+  // Its report written to the stalled terminal, the sanitizer waits for it.
+  if (crash && kSanitized) GTEST_SKIP() << "the sanitizer's own report blocks";
   Session s(GameOptions());
   ASSERT_TRUE(AtEntry(s));
   {
@@ -128,12 +131,7 @@ TEST_P(StalledTerminal, EndsWithinASecondByTheSignal) {
     EXPECT_TRUE(EndsWithin(s, Duration{1000}));
   }
   ASSERT_TRUE(s.WaitForExit()) << "state " << ProcessState(s.Pid());
-  const bool crash = c.sig == SIGSEGV;
-  if (crash && kSanitized) {
-    EXPECT_TRUE(s.TermSignal() == c.sig || s.TermSignal() == SIGABRT || s.ExitCode() == 1);
-  } else {
-    EXPECT_EQ(s.TermSignal(), c.sig);
-  }
+  EXPECT_EQ(s.TermSignal(), c.sig);
   EXPECT_TRUE(SameTermios(s.TermiosAtStart(), s.TermiosNow()));
   EXPECT_TRUE(BankUnchanged(s, kBank));
 }
@@ -167,8 +165,10 @@ class Limited : public ::testing::TestWithParam<LimitCase> {};
 // exit 255 soon after a key; with enough, the game.
 TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   const LimitCase& c = GetParam();
-  // The sanitizers reserve terabytes of address space.
+  // The sanitizers reserve terabytes of address space, and need descriptors
+  // of their own to check memory.
   if (kSanitized && c.ulimit.starts_with("-v")) GTEST_SKIP() << "no address space limit here";
+  if (kSanitized && c.outcome == Outcome::kReport) GTEST_SKIP() << "no descriptor left for them";
   Options options = GameOptions();
   options.program = "/bin/sh";
   options.args = {"-c", "ulimit " + c.ulimit + " && exec \"$0\"", ZENKAPUR_BINARY};
