@@ -146,6 +146,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
                                   (p.param.nonblocking ? "_nonblocking" : "");
                          });
 
+// Far more drawn meanwhile than the terminal holds (a repaint at each of
+// many sizes): once it reads again, it gets to the screen as it is now.
+TEST(StalledTerminal, CatchesUpOnceItReadsAgain) {
+  Session s(GameOptions());
+  ASSERT_TRUE(AtEntry(s));
+  GameTerminal terminal(s.Pid());
+  ASSERT_TRUE(terminal.Opened());
+  terminal.StopOutput();
+  for (int i = 0; i < 60; ++i) {
+    terminal.SetSize(i % 2 ? 25 : 30, i % 2 ? 80 : 100);
+    s.Pump(Duration{20});
+  }
+  terminal.SetSize(25, 80);
+  s.Send("cde");
+  EXPECT_TRUE(StaysIdle(s));
+  terminal.Close();
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABCDE"));
+  s.WaitQuiet();
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"ABCDE"}, 1)));
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
 // What a limit set before the game starts gives.
 enum class Outcome { kLoaderRefuses, kReport, kPlays };
 
