@@ -40,8 +40,8 @@ struct sigaction gBefore[kMaxSignal];
 bool gCaught[kMaxSignal];
 sigset_t gFlagged;  // the signals whose handler sets a flag
 
-// Big enough for a sanitizer's report too, which runs on it after ours.
-alignas(16) char gCrashStack[256 * 1024];
+// For the crash handler alone: a sanitizer brings a stack of its own.
+alignas(16) char gCrashStack[64 * 1024];
 
 void OnSignal(int sig) {
   switch (sig) {
