@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -14,9 +17,19 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/bank.h"
+#include "text.h"
 
 namespace {
+
+#ifdef _WIN32
+// The C runtime's files are text files unless told otherwise, and it has no
+// FIFOs, terminals or exec to guard against.
+constexpr int kBinary = O_BINARY, kNonBlock = 0, kNoCtty = 0, kCloseOnExec = 0;
+void SetBinary(int fd) { _setmode(fd, O_BINARY); }
+#else
+constexpr int kBinary = 0, kNonBlock = O_NONBLOCK, kNoCtty = O_NOCTTY, kCloseOnExec = O_CLOEXEC;
+void SetBinary(int) {}
+#endif
 
 constexpr size_t kEntrySize = 5;
 constexpr size_t kMostWords = 6553;
@@ -26,7 +39,7 @@ constexpr char kUsage[] =
     "Usage:\n"
     "  zenkapur-bank build [LIST] [-o FILE] [--lower-only]\n"
     "  zenkapur-bank check FILE\n"
-    "  zenkapur-bank --help\n"
+    "  zenkapur-bank --help | --version\n"
     "\n"
     "build  reads a word list, one word a line (LF, CR LF or CR line ends),\n"
     "       from LIST or, when LIST is missing or \"-\", standard input; keeps\n"
@@ -158,9 +171,10 @@ int Build(const std::vector<std::string>& args) {
 
   std::string list;
   if (list_path == "-") {
+    SetBinary(STDIN_FILENO);
     if (!ReadAll(STDIN_FILENO, list)) return Error(SystemError("cannot read", "standard input"));
   } else {
-    const int fd = open(list_path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(list_path.c_str(), O_RDONLY | kBinary | kCloseOnExec);
     if (fd < 0) return Error(SystemError("cannot open", list_path));
     const std::string failure = ReadAll(fd, list) ? "" : SystemError("cannot read", list_path);
     close(fd);
@@ -180,10 +194,11 @@ int Build(const std::vector<std::string>& args) {
   for (const std::string& word : words) bank += word;
 
   if (out_path == "-") {
+    SetBinary(STDOUT_FILENO);
     if (!WriteAll(STDOUT_FILENO, bank)) return Error(SystemError("cannot write", "standard output"));
     return 0;
   }
-  const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kBinary | kCloseOnExec, 0666);
   if (fd < 0) return Error(SystemError("cannot create", out_path));
   std::string failure = WriteAll(fd, bank) ? "" : SystemError("cannot write", out_path);
   if (close(fd) != 0 && failure.empty()) failure = SystemError("cannot write", out_path);
@@ -256,7 +271,7 @@ int Check(const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("check takes one file");
   const std::string& path = args[0];
   // Read only, and never waiting on a FIFO.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | kBinary | kNonBlock | kNoCtty | kCloseOnExec);
   if (fd < 0) return Error(SystemError("cannot open", path));
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -296,11 +311,16 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (arg == "--version") {
+      std::puts("zenkapur-bank " ZENKAPUR_VERSION);
+      return 0;
+    }
   }
   if (args.empty()) return UsageError("no command");
   const std::string command = args.front();
   args.erase(args.begin());
   if (command == "build") return Build(args);
   if (command == "check") return Check(args);
+  if (command.size() > 1 && command[0] == '-') return UsageError("unknown option " + command);
   return UsageError("unknown command " + command);
 }

@@ -1,90 +1,20 @@
 // The word bank. WORDS.DAT is loaded with one read into one text of its
 // final size; entries are cut out of that text when needed, and no table of
-// words is built.
-//
-// The file is opened for reading only, without blocking, and only a regular
-// file is loaded: a FIFO, a device or a directory of that name can neither
-// hang the game nor be touched by it. A missing file is created empty, never
-// through a symbolic link.
+// words is built. The file itself is read by bank_file.h's platform form.
 #include "bank/bank.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "bank/bank_file.h"
 #include "control/state.h"
 
 WordBankRecord WordBank;
 
 namespace {
 
-constexpr char kBankName[] = "WORDS.DAT";
 constexpr size_t kEntrySize = 5;
-constexpr off_t kLongestBank = 32767;  // the most a text holds
 constexpr uint64_t kFractionSteps = uint64_t{1} << 24;
-
-constexpr char kPathNotFound[] = "Path not found";
-constexpr char kAccessError[] = "Path/File access error";
-constexpr char kPermissionDenied[] = "Permission denied";
-constexpr char kTooManyFiles[] = "Too many files";
-constexpr char kIllegalCall[] = "Illegal function call";
-
-// What a refusal of the system reads as in the failure report.
-const char* FailureText(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return kPathNotFound;
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:  // a lease or lock held by another program
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-      return kPermissionDenied;
-    case EMFILE:
-    case ENFILE:
-    case ENOSPC:
-    case EDQUOT:
-      return kTooManyFiles;
-    case EFBIG:
-    case EOVERFLOW:
-      return kIllegalCall;
-    default:
-      return kAccessError;
-  }
-}
-
-[[noreturn]] void Fail(int fd, std::string_view text, FailPlace place) {
-  if (fd >= 0) close(fd);
-  FailureReport(text, place);
-}
-
-[[noreturn]] void FailWith(int fd, int err, FailPlace place) {
-  const char* text = FailureText(err);
-  Fail(fd, text, text == kPathNotFound ? FailPlace::kBankPath : place);
-}
-
-int OpenBank() {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  for (;;) {
-    int fd = open(kBankName, kFlags);
-    if (fd >= 0) return fd;
-    if (errno == EINTR) continue;
-    if (errno != ENOENT) FailWith(-1, errno, FailPlace::kBankOpen);
-
-    fd = open(kBankName, kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd >= 0) return fd;
-    if (errno == EINTR) continue;
-    // The name exists yet opens nothing: a link that leads nowhere.
-    if (errno == EEXIST) Fail(-1, kAccessError, FailPlace::kBankCreate);
-    FailWith(-1, errno, FailPlace::kBankCreate);
-  }
-}
 
 std::string_view Entry(std::string_view bank, int index) {
   const size_t start = static_cast<size_t>(index) * kEntrySize;
@@ -94,37 +24,9 @@ std::string_view Entry(std::string_view bank, int index) {
 
 }  // namespace
 
-int CompareText(std::string_view a, std::string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  if (common > 0) {
-    // memcmp compares as unsigned char.
-    const int order = std::memcmp(a.data(), b.data(), common);
-    if (order != 0) return order;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 void LoadWordBank() {
-  const int fd = OpenBank();
-  struct stat info;
-  if (fstat(fd, &info) != 0) FailWith(fd, errno, FailPlace::kBankStat);
-  if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, FailPlace::kBankStat);
-  // Decided from the size alone, so a huge or sparse file costs nothing.
-  if (info.st_size > kLongestBank) Fail(fd, kIllegalCall, FailPlace::kBankSize);
-
-  const auto length = static_cast<int32_t>(info.st_size);
-  // A short read leaves zero bytes at the end.
-  Text text(static_cast<size_t>(length), '\0');
-  if (length > 0) {
-    ssize_t got;
-    do {
-      got = read(fd, text.data(), text.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) FailWith(fd, errno, FailPlace::kBankRead);
-  }
-  close(fd);
-
+  Text text = ReadBankFile();
+  const auto length = static_cast<int32_t>(text.size());
   WordBank.BankText = std::move(text);
   WordBank.LastIndex = static_cast<int16_t>((length - 1) / static_cast<int32_t>(kEntrySize));
 
@@ -148,7 +50,11 @@ int DrawIndex(float r, size_t whole_words) {
 Text PickSecret() {
   const float r = RandomFraction();
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
-  if (whole_words == 0) FailureReport("No words in WORDS.DAT", FailPlace::kBankEmpty);
+  if (whole_words == 0) {
+    LeaveFailureReason(Text(kBankName) + ": no words in its " + std::to_string(WordBank.BankText.size()) +
+                       " bytes; zenkapur-bank build makes a bank");
+    FailureReport("No words in WORDS.DAT", BankFailPlace::kEmpty);
+  }
 
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
 }

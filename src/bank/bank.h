@@ -15,9 +15,16 @@ struct WordBankRecord {
 
 extern WordBankRecord WordBank;
 
-// Byte-wise unsigned comparison over the shorter length; the shorter text
-// comes first. Negative, zero or positive.
-int CompareText(std::string_view a, std::string_view b);
+// Where the word bank fails, as places of the failure report.
+namespace BankFailPlace {
+inline constexpr FailPlace kPath{0x0002'0120};
+inline constexpr FailPlace kOpen{0x0002'0134};
+inline constexpr FailPlace kCreate{0x0002'0148};
+inline constexpr FailPlace kStat{0x0002'015C};
+inline constexpr FailPlace kSize{0x0002'0170};
+inline constexpr FailPlace kRead{0x0002'0184};
+inline constexpr FailPlace kEmpty{0x0002'01A0};
+}  // namespace BankFailPlace
 
 void LoadWordBank();
 // One RandomFraction, one whole entry of the bank, upper-cased. A bank

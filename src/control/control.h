@@ -1,10 +1,8 @@
-// Game control: the command line, the loop of games, the help key handler
-// and the one program end.
+// Game control: the command line, the loop of games and the help key
+// handler. The one program end, EndProgram, is with the shared records.
 #pragma once
 
-#include <string_view>
-
-#include "display/console/console.h"
+#include "text.h"
 
 // The arguments joined with single blanks, leading blanks removed, cut at CR
 // or NUL, A-Z lower-cased.
@@ -16,6 +14,7 @@ int RunProgram(const Text& command_tail);
 // Never returns: the program goes on into the games.
 [[noreturn]] void Main(const Text& command_tail);
 
-[[noreturn]] void EndProgram();
+// The opening help: the help box over the first board until a key.
+void OpeningHelp();
 
 void HelpKeyHandler();

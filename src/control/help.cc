@@ -1,5 +1,6 @@
 // The help shown at start-up and on F1.
 #include "control/control.h"
+#include "display/console/console.h"
 #include "display/display.h"
 
 void OpeningHelp() {

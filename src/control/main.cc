@@ -1,21 +1,19 @@
 // The top level: the command line, the opening and one game after another.
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "bank/bank.h"
 #include "control/control.h"
 #include "control/state.h"
+#include "display/console/console.h"
 #include "display/display.h"
 #include "guess/guess.h"
 
-// Closes the opening help; in help.cc beside the handler.
-void OpeningHelp();
-
 namespace {
 
-int16_t TryIndex = 0;
-int16_t GaveUp = 0;
-int16_t LastScore = 0;
-Text Answer;
+// Wherever memory ran out: the report comes from the top.
+constexpr FailPlace kMemoryPlace{0x0001'0010};
 
 bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
@@ -95,11 +93,6 @@ Text CommandTail(int argc, const char* const* argv) {
   return tail;
 }
 
-void EndProgram() {
-  ConsoleShutdown();
-  throw ProgramExit{0};
-}
-
 void Main(const Text& command_tail) {
   if (IsAboutSwitch(command_tail)) {
     PutLine("ZenKAPur 1.0");
@@ -130,7 +123,8 @@ int RunProgram(const Text& command_tail) {
     } catch (const std::bad_alloc&) {
       // What the allocation was for is gone with the stack; what is left
       // is enough for the report.
-      FailureReport("Out of memory", FailPlace::kMemory);
+      LeaveFailureReason(std::strerror(ENOMEM));
+      FailureReport("Out of memory", kMemoryPlace);
     }
   } catch (const ProgramExit& exit) {
     return exit.status;

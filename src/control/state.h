@@ -1,10 +1,12 @@
-// The records shared by the game: the game in play, the palette and the
-// praise words. Global, alive for the whole run.
+// The records shared by the game: the game in play, the palette, the praise
+// words and the numbers of the game loop; global, alive for the whole run.
+// And the one program end, which any subsystem may call. Needs the texts
+// only, so any subsystem may include it.
 #pragma once
 
 #include <cstdint>
 
-#include "display/console/console.h"
+#include "text.h"
 
 struct GameStateRecord {
   Text Secret;
@@ -27,3 +29,13 @@ inline constexpr PaletteRecord kMonoPalette{15, 14, 2, 7};
 extern GameStateRecord GameState;
 extern PaletteRecord Palette;
 extern Text Praise[6];
+
+// The game loop's own: the try less one (0-5), the result of ReadGuess for
+// it, the last score of this game and the play-again prompt's answer.
+extern int16_t TryIndex;
+extern int16_t GaveUp;
+extern int16_t LastScore;
+extern Text Answer;
+
+// The one program end: the terminal given back, exit status 0.
+[[noreturn]] void EndProgram();

@@ -2,6 +2,7 @@
 // cells each, with row numbers in columns 2-3; the letter panel in columns
 // 21-38 from row 5, six letters a line; the counter box on rows 20-22.
 #include "control/state.h"
+#include "display/console/console.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
 
@@ -17,10 +18,10 @@ const Text kCounterBottom = Cp437("╘══════════════
 
 Text NumberText(int n) { return Text(" ") + static_cast<char>('0' + n); }
 
-Text TileLetter(int r, int c) {
+char TileLetter(int r, int c) {
   const Text& guess = GameState.Guesses[r - 1];
-  if (r <= GameState.Row && static_cast<int>(guess.size()) >= c) return guess.substr(c - 1, 1);
-  return " ";
+  if (r <= GameState.Row && static_cast<int>(guess.size()) >= c) return guess[c - 1];
+  return ' ';
 }
 
 void DrawTitle() {
@@ -46,28 +47,14 @@ void DrawBoardRow(int r) {
   for (int c = 1; c <= 5; ++c) {
     const int x = 3 * c + 1;
     HelpKeyCheck();
-    SetColor(GameState.TileColor[r - 1][c - 1]);
-    MoveCursor(t, x);
-    PutText(kTileTop);
-    MoveCursor(t + 1, x);
-    PutText(kTileSide);
-    PutText(TileLetter(r, c));
-    PutText(kTileSide);
-    MoveCursor(t + 2, x);
-    PutLine(kTileBottom);
+    DrawTile(t, x, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
   }
 }
 
 void DrawPanelLetter(int n) {
   const int y = 5 + 3 * (n / 6);
   const int x = 21 + 3 * (n % 6);
-  MoveCursor(y, x);
-  SetColor(GameState.LetterColor[n]);
-  PutLine(kTileTop);
-  MoveCursor(y + 1, x);
-  PutLine(kTileSide + static_cast<char>('A' + n) + kTileSide);
-  MoveCursor(y + 2, x);
-  PutLine(kTileBottom);
+  DrawTile(y, x, static_cast<char>('A' + n), GameState.LetterColor[n]);
 }
 
 void DrawCounter() {
@@ -83,6 +70,18 @@ void DrawCounter() {
 }
 
 }  // namespace
+
+void DrawTile(int top, int col, char letter, int color) {
+  SetColor(color);
+  MoveCursor(top, col);
+  PutText(kTileTop);
+  MoveCursor(top + 1, col);
+  PutText(kTileSide);
+  PutText(Text(1, letter));
+  PutText(kTileSide);
+  MoveCursor(top + 2, col);
+  PutText(kTileBottom);
+}
 
 void DrawBoard() {
   HelpKeyCheck();

@@ -1,6 +1,7 @@
 // The help box over rows 3-22, columns 1-39, with three example words
 // whose tiles show the scoring colours of the palette in use.
 #include "control/state.h"
+#include "display/console/console.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
 
@@ -42,17 +43,10 @@ const Example kExamples[3] = {
     {18, "GREAT", 3, &PaletteRecord::ColorAbsent},
 };
 
-void DrawStrip(int top, int col, std::string_view letters) {
-  Text lines[3];
-  for (const char letter : letters) {
-    lines[0] += Cp437("╒═╕");
-    lines[1] += Cp437("│") + letter + Cp437("│");
-    lines[2] += Cp437("╘═╛");
-  }
-  for (int k = 0; k < 3; ++k) {
-    MoveCursor(top + k, col);
-    PutLine(lines[k]);
-  }
+// The word's tiles from column 4, all in the blank colour but one.
+void DrawExample(const Example& example) {
+  for (int k = 0; k < 5; ++k) DrawTile(example.top, 4 + 3 * k, example.word[k], Palette.ColorBlank);
+  DrawTile(example.top, 4 + 3 * example.tile, example.word[example.tile], Palette.*example.color);
 }
 
 }  // namespace
@@ -61,10 +55,6 @@ void ShowHelp() {
   SetColor(15);
   MoveCursor(3, 1);
   for (const char* line : kBoxLines) PutLine(Cp437(line));
-  for (const Example& example : kExamples) {
-    SetColor(Palette.ColorBlank);
-    DrawStrip(example.top, 4, example.word);
-    SetColor(Palette.*example.color);
-    DrawStrip(example.top, 4 + 3 * example.tile, std::string_view(example.word + example.tile, 1));
-  }
+  for (const Example& example : kExamples) DrawExample(example);
+  MoveCursor(21, 1);
 }

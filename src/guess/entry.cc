@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "bank/bank.h"
-#include "control/control.h"
 #include "control/state.h"
-#include "display/console/cp437.h"
+#include "display/console/console.h"
+#include "display/display.h"
 #include "guess/guess.h"
 
 namespace {
@@ -14,9 +14,6 @@ constexpr float kFlashStep = 0.25f;
 constexpr int kEntryColor = 15;
 constexpr int kMessageColor = 7;
 
-const Text kTileTop = Cp437("╒═╕");
-const Text kTileSide = Cp437("│");
-const Text kTileBottom = Cp437("╘═╛");
 const Text kPrompt = "Give up (Y/N)?   ";
 const Text kNotInBank = "Not in word bank!";
 const Text kBlank(17, ' ');
@@ -36,16 +33,8 @@ void RepaintEntryRow(const Text& entry) {
   const int top = 3 * (GameState.Row - 1) + 5;
   for (int k = 1; k <= 5; ++k) {
     HelpKeyCheck();
-    const int col = 4 + 3 * (k - 1);
-    SetColor(kEntryColor);
-    MoveCursor(top, col);
-    PutText(kTileTop);
-    MoveCursor(top + 1, col);
-    PutText(kTileSide);
-    PutText(static_cast<int>(entry.size()) >= k ? entry.substr(k - 1, 1) : Text(" "));
-    PutText(kTileSide);
-    MoveCursor(top + 2, col);
-    PutText(kTileBottom);
+    const char letter = static_cast<int>(entry.size()) >= k ? entry[k - 1] : ' ';
+    DrawTile(top, 4 + 3 * (k - 1), letter, kEntryColor);
   }
 }
 

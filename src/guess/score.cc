@@ -1,6 +1,7 @@
 // Scoring an accepted guess into tile and panel colours. Each position is
 // judged by itself: letters of the secret are neither counted nor used up.
 #include "control/state.h"
+#include "display/console/console.h"
 #include "guess/guess.h"
 
 int16_t ScoreGuess() {

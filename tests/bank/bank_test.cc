@@ -118,7 +118,9 @@ TEST_F(PickSecretTest, ABankWithoutAWholeWordEndsWithTheFailureReport) {
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.status, 255);
     }
-    EXPECT_EQ(device.plain, ReportOf("No words in WORDS.DAT", FailPlace::kBankEmpty));
+    EXPECT_EQ(device.plain, ReportOf("No words in WORDS.DAT", BankFailPlace::kEmpty));
+    EXPECT_EQ(FailureReason(), "WORDS.DAT: no words in its " + std::to_string(bytes.size()) +
+                                   " bytes; zenkapur-bank build makes a bank");
   }
 }
 

@@ -75,12 +75,15 @@ class LoadTest : public ScratchDirTest {
     return {};
   }
 
-  void ExpectFailure(std::string_view text, FailPlace place, const std::string& name) {
+  // `reason`: the line for the ordinary screen, after "zenkapur: ".
+  void ExpectFailure(std::string_view text, FailPlace place, const std::string& reason,
+                     const std::string& name) {
     const std::string before = Snapshot("WORDS.DAT");
     const Outcome outcome = Load();
     EXPECT_TRUE(outcome.ended) << name << ": loaded";
     EXPECT_EQ(outcome.status, 255) << name;
     EXPECT_EQ(device.plain, ReportOf(text, place)) << name;
+    EXPECT_EQ(FailureReason(), reason) << name;
     EXPECT_EQ(Snapshot("WORDS.DAT"), before) << name;
   }
 };
@@ -186,6 +189,7 @@ struct FailCase {
   std::function<void()> make;
   const char* text;
   FailPlace place;
+  const char* reason;
 };
 
 void MakeFile(off_t size) {
@@ -199,9 +203,12 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
   const char* access = "Path/File access error";
   const char* too_long = "Illegal function call";
   const FailCase cases[] = {
-      {"directory", [] { ASSERT_EQ(mkdir("WORDS.DAT", 0755), 0); }, access, FailPlace::kBankStat},
-      {"FIFO", [] { ASSERT_EQ(mkfifo("WORDS.DAT", 0644), 0); }, access, FailPlace::kBankStat},
-      {"device", [] { ASSERT_EQ(symlink("/dev/null", "WORDS.DAT"), 0); }, access, FailPlace::kBankStat},
+      {"directory", [] { ASSERT_EQ(mkdir("WORDS.DAT", 0755), 0); }, access, BankFailPlace::kStat,
+       "WORDS.DAT: Is a directory"},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("WORDS.DAT", 0644), 0); }, access, BankFailPlace::kStat,
+       "WORDS.DAT: Is a FIFO, not a regular file"},
+      {"device", [] { ASSERT_EQ(symlink("/dev/null", "WORDS.DAT"), 0); }, access, BankFailPlace::kStat,
+       "WORDS.DAT: Is a device, not a regular file"},
       {"socket",
        [] {
          sockaddr_un address{};
@@ -211,25 +218,31 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
          ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          close(fd);
        },
-       access, FailPlace::kBankOpen},
-      {"link to itself", [] { ASSERT_EQ(symlink("WORDS.DAT", "WORDS.DAT"), 0); }, access, FailPlace::kBankOpen},
-      {"32768 bytes", [] { MakeFile(32768); }, too_long, FailPlace::kBankSize},
-      {"65541 bytes", [] { MakeFile(65536 + 5); }, too_long, FailPlace::kBankSize},
-      {"2 GiB, sparse", [] { MakeFile(off_t{1} << 31); }, too_long, FailPlace::kBankSize},
-      {"4 GiB and 5 bytes, sparse", [] { MakeFile((off_t{1} << 32) + 5); }, too_long, FailPlace::kBankSize},
+       access, BankFailPlace::kOpen, "WORDS.DAT: No such device or address"},
+      {"link to itself", [] { ASSERT_EQ(symlink("WORDS.DAT", "WORDS.DAT"), 0); }, access, BankFailPlace::kOpen,
+       "WORDS.DAT: Too many levels of symbolic links"},
+      {"32768 bytes", [] { MakeFile(32768); }, too_long, BankFailPlace::kSize,
+       "WORDS.DAT: File too large: 32768 bytes; a bank holds at most 32765"},
+      {"65541 bytes", [] { MakeFile(65536 + 5); }, too_long, BankFailPlace::kSize,
+       "WORDS.DAT: File too large: 65541 bytes; a bank holds at most 32765"},
+      {"2 GiB, sparse", [] { MakeFile(off_t{1} << 31); }, too_long, BankFailPlace::kSize,
+       "WORDS.DAT: File too large: 2147483648 bytes; a bank holds at most 32765"},
+      {"4 GiB and 5 bytes, sparse", [] { MakeFile((off_t{1} << 32) + 5); }, too_long, BankFailPlace::kSize,
+       "WORDS.DAT: File too large: 4294967301 bytes; a bank holds at most 32765"},
   };
   for (const FailCase& c : cases) {
     std::filesystem::remove_all("WORDS.DAT");
     c.make();
     const long peak = PeakKilobytes();
-    ExpectFailure(c.text, c.place, c.name);
+    ExpectFailure(c.text, c.place, c.reason, c.name);
     EXPECT_LT(PeakKilobytes() - peak, 16 * 1024) << c.name << ": memory taken";
   }
 }
 
 TEST_F(LoadTest, ADanglingLinkEndsTheGameAndCreatesNothing) {
   ASSERT_EQ(symlink("target.dat", "WORDS.DAT"), 0);
-  ExpectFailure("Path/File access error", FailPlace::kBankCreate, "dangling link");
+  ExpectFailure("Path/File access error", BankFailPlace::kCreate,
+                "WORDS.DAT: symbolic link to target.dat, which does not exist", "dangling link");
   EXPECT_EQ(Snapshot("target.dat"), "nothing");
 }
 
@@ -237,7 +250,7 @@ TEST_F(LoadTest, AnUnreadableFileIsAnAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   WriteBank("ABACKABASE");
   ASSERT_EQ(chmod("WORDS.DAT", 0), 0);
-  ExpectFailure("Path/File access error", FailPlace::kBankOpen, "unreadable");
+  ExpectFailure("Path/File access error", BankFailPlace::kOpen, "WORDS.DAT: Permission denied", "unreadable");
 }
 
 TEST_F(LoadTest, AGoneCurrentDirectoryIsPathNotFound) {
@@ -245,7 +258,8 @@ TEST_F(LoadTest, AGoneCurrentDirectoryIsPathNotFound) {
   ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
   ASSERT_EQ(chdir(gone.c_str()), 0);
   ASSERT_EQ(rmdir(gone.c_str()), 0);
-  ExpectFailure("Path not found", FailPlace::kBankPath, "gone directory");
+  ExpectFailure("Path not found", BankFailPlace::kPath,
+                "cannot create WORDS.DAT: the current folder no longer exists", "gone directory");
   ASSERT_EQ(chdir(dir.c_str()), 0);
   EXPECT_EQ(Snapshot("gone"), "nothing");
 }
@@ -270,7 +284,8 @@ TEST_F(LoadTest, AFileHeldUnderALeaseIsPermissionDenied) {
   close(holder);
   sigaction(SIGIO, &old, nullptr);
   EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(device.plain, ReportOf("Permission denied", FailPlace::kBankOpen));
+  EXPECT_EQ(device.plain, ReportOf("Permission denied", BankFailPlace::kOpen));
+  EXPECT_EQ(FailureReason(), "WORDS.DAT: Resource temporarily unavailable");
   EXPECT_EQ(Snapshot("WORDS.DAT"), before);
 }
 
@@ -296,7 +311,8 @@ TEST_F(LoadTest, NoDescriptorLeftIsTooManyFiles) {
     const Outcome outcome = Load();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
     EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(device.plain, ReportOf("Too many files", FailPlace::kBankOpen)) << "present " << present;
+    EXPECT_EQ(device.plain, ReportOf("Too many files", BankFailPlace::kOpen)) << "present " << present;
+    EXPECT_EQ(FailureReason(), "WORDS.DAT: Too many open files") << "present " << present;
     EXPECT_EQ(Snapshot("WORDS.DAT"), before) << "present " << present;
   }
 }

@@ -140,7 +140,7 @@ TEST_F(ScriptedTest, FailureReportOnTheScreenWaitsForAKey) {
   device.Type("k");  // typed before the report: emptied, does not end the wait
   device.PressAfter(5.0, "x");
   const double start = device.Clock();
-  EXPECT_THROW(FailureReport("Path not found", FailPlace::kBankPath), ProgramExit);
+  EXPECT_THROW(FailureReport("Path not found", FailPlace{0x0002'0120}), ProgramExit);
   EXPECT_GE(device.Clock() - start, 5.0);
   EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(device.plain, "\nPath not found in module ZENKAPUR at address 0002:0120\n");

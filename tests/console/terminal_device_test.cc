@@ -366,7 +366,8 @@ TEST(TerminalDevice, NoticeWhenTooSmallRepaintWhenItFits) {
     return Pump(*child, 3000, [&] { return child->out.find(text, mark) != std::string::npos; });
   };
   Resize(*child, 20, 39);
-  EXPECT_TRUE(shows("40 x 25"));
+  EXPECT_TRUE(shows("40 x 24 needed"));
+  EXPECT_TRUE(shows("39 x 20 now"));
   Settle(*child);
   EXPECT_EQ(child->out.find("HELLO", mark), std::string::npos);
   mark = child->out.size();
@@ -379,6 +380,56 @@ TEST(TerminalDevice, NoticeWhenTooSmallRepaintWhenItFits) {
   Type(*child, "q");
   EXPECT_EQ(WaitExit(*child), 0);
   EXPECT_TRUE(SameModes(Modes(*child), child->found));
+}
+
+// A 24-row window shows rows 1-24 while row 25 is blank, and the notice
+// while row 25 holds a character.
+TEST(TerminalDevice, TwentyFourRowsWhileRowTwentyFiveIsBlank) {
+  auto child = Start({}, [](int report) {
+    TerminalDevice device;
+    if (!device.Open()) _exit(90);
+    ScreenGrid grid = Marked("HELLO");
+    for (int c = 0; c < 4; ++c) grid.cells[23][c] = {static_cast<uint8_t>("LAST"[c]), 7};
+    grid.cells[24][1] = {0, 7};    // shows nothing, as a blank does
+    grid.cells[24][2] = {255, 7};
+    device.Present(grid);
+    Report(report, "up;");
+    for (const char* step : {"marked;", "cleared;"}) {
+      std::vector<Text> keys;
+      while (keys.empty()) device.ReadKeys(100, keys);
+      grid.cells[24][39] = step[0] == 'm' ? ScreenCell{'Z', 7} : ScreenCell{};
+      device.Present(grid);
+      Report(report, step);
+    }
+    std::vector<Text> keys;
+    while (keys.empty()) device.ReadKeys(100, keys);
+    device.Close();
+  });
+  ASSERT_TRUE(child);
+  ASSERT_TRUE(WaitReport(*child, "up;"));
+  Settle(*child);
+  size_t mark = child->out.size();
+  auto shows = [&](const char* text) {
+    return Pump(*child, 3000, [&] { return child->out.find(text, mark) != std::string::npos; });
+  };
+  Resize(*child, 24, 80);
+  EXPECT_TRUE(shows("HELLO"));
+  EXPECT_TRUE(shows("LAST")) << "row 24";
+  Settle(*child);
+  EXPECT_EQ(child->out.find("needed", mark), std::string::npos) << child->out.substr(mark);
+  mark = child->out.size();
+  Type(*child, "m");
+  ASSERT_TRUE(WaitReport(*child, "marked;"));
+  EXPECT_TRUE(shows("40 x 25 needed"));
+  EXPECT_TRUE(shows("80 x 24 now"));
+  Settle(*child);
+  EXPECT_EQ(child->out.find("HELLO", mark), std::string::npos);
+  mark = child->out.size();
+  Type(*child, "c");
+  ASSERT_TRUE(WaitReport(*child, "cleared;"));
+  EXPECT_TRUE(shows("HELLO"));
+  Type(*child, "q");
+  EXPECT_EQ(WaitExit(*child), 0);
 }
 
 // Stopped from outside: the terminal is given back while stopped, the full

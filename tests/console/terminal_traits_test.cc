@@ -28,23 +28,25 @@ TEST(TerminalTraits, WhichTypesShowColorText) {
     const char* term;
     bool color_text;
     TermFamily family;
+    bool dim;  // faint text in colour
   } cases[] = {
-      {"xterm", true, TermFamily::kXterm},
-      {"xterm-256color", true, TermFamily::kXterm},
-      {"screen", true, TermFamily::kXterm},
-      {"tmux-256color", true, TermFamily::kXterm},
-      {"rxvt", true, TermFamily::kDec},
-      {"rxvt-unicode-256color", true, TermFamily::kDec},
-      {"linux", true, TermFamily::kLinux},
-      {"vt220", false, TermFamily::kDec},    // no colour
-      {"vt100", false, TermFamily::kXterm},  // no colour
-      {"dumb", false, TermFamily::kXterm},   // no cursor addressing
+      {"xterm", true, TermFamily::kXterm, true},
+      {"xterm-256color", true, TermFamily::kXterm, true},
+      {"screen", true, TermFamily::kXterm, true},
+      {"tmux-256color", true, TermFamily::kXterm, true},
+      {"rxvt", true, TermFamily::kDec, false},  // no dim
+      {"rxvt-unicode-256color", true, TermFamily::kDec, false},
+      {"linux", true, TermFamily::kLinux, false},  // dim, but not with colour
+      {"vt220", false, TermFamily::kDec, false},    // no colour
+      {"vt100", false, TermFamily::kXterm, false},  // no colour
+      {"dumb", false, TermFamily::kXterm, false},   // no cursor addressing
   };
   for (const auto& c : cases) {
     const TerminalTraits traits = ReadTerminalTraits(c.term);
     ASSERT_TRUE(traits.known) << c.term;
     EXPECT_EQ(ShowsColorText(traits), c.color_text) << c.term;
     EXPECT_EQ(traits.family, c.family) << c.term;
+    EXPECT_EQ(traits.dim, c.dim) << c.term;
   }
   for (const char* unknown : {"", "no-such-terminal-type"}) {
     EXPECT_FALSE(ReadTerminalTraits(unknown).known) << unknown;

@@ -2,6 +2,10 @@
 // input or output, or a terminal that cannot show colour.
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "e2e/game.h"
@@ -34,19 +38,24 @@ TEST_P(ReportRedirected, WritesTheReportAndExits255) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitForExit()) << "waited for a key?\n" << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 255);
+  // Standard error stays on the terminal and takes the Unix line.
+  const std::string unix_line = GetParam().in == Stream::kTerminal
+                                    ? "zenkapur: standard output is not a terminal\r\n"
+                                    : "zenkapur: standard input is not a terminal\r\n";
   switch (GetParam().out) {
     case Stream::kTerminal:
       // The terminal's own output processing may add a CR before each LF.
-      EXPECT_TRUE(std::regex_match(s.Output(), std::regex("\r?\r\n" + kReport + "\r?\r\n")))
+      EXPECT_TRUE(std::regex_match(s.Output(),
+                                   std::regex("\r?\r\n" + kReport + "\r?\r\n" + unix_line)))
           << ::testing::PrintToString(s.Output());
       break;
     case Stream::kNull:
-      EXPECT_EQ(s.Output(), "");
+      EXPECT_EQ(s.Output(), unix_line);
       break;
     default:
       EXPECT_TRUE(std::regex_match(s.StdoutBytes(), std::regex("\r\n" + kReport + "\r\n")))
           << ::testing::PrintToString(s.StdoutBytes());
-      EXPECT_EQ(s.Output(), "");
+      EXPECT_EQ(s.Output(), unix_line);
   }
   EXPECT_FALSE(s.AltScreenEverOn());
   EXPECT_TRUE(TerminalGivenBack(s));
@@ -95,6 +104,99 @@ INSTANTIATE_TEST_SUITE_P(Terms, ReportNoColor,
                          ::testing::Values(std::optional<std::string>("dumb"), std::nullopt,
                                            std::optional<std::string>("vt100"),
                                            std::optional<std::string>("no-such-terminal")));
+
+void NoChange(Options&) {}
+void NoFile(Session&) {}
+
+struct UnixLineCase {
+  const char* name;
+  std::function<void(Session&)> make;  // the working folder
+  const char* report;                  // the failure's text
+  const char* line;                    // on standard error, after the end
+  std::function<void(Options&)> run = NoChange;
+};
+
+void PrintTo(const UnixLineCase& c, std::ostream* os) { *os << c.name; }
+
+// Replaces the bank of the working folder by what `make` leaves there.
+std::function<void(Session&)> Bank(std::function<void(const std::filesystem::path&)> make) {
+  return [make](Session& s) {
+    std::filesystem::remove(s.Dir() / "WORDS.DAT");
+    make(s.Dir() / "WORDS.DAT");
+  };
+}
+
+// The game in a folder that is gone by the time it starts.
+void InRemovedFolder(Options& o) {
+  o.args = {"-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\"", o.program};
+  o.program = "/bin/sh";
+}
+
+class UnixLine : public ::testing::TestWithParam<UnixLineCase> {};
+
+// Once the game has ended and the terminal is the shell's again, the last
+// line on it says why, the Unix way, right below the report or the wait
+// that followed it.
+TEST_P(UnixLine, FollowsTheReportOnTheOrdinaryScreen) {
+  const UnixLineCase& c = GetParam();
+  Options options = GameOptions();
+  c.run(options);
+  Session s(options);
+  s.WriteFile("WORDS.DAT", SmallBank());
+  c.make(s);
+  const std::regex report(c.report + std::string(kReportTail));
+  ASSERT_TRUE(s.Start());
+  if (options.in == Stream::kTerminal) {
+    ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
+    EXPECT_TRUE(std::regex_search(s.AltScreen() ? s.GameText() : s.ScreenText(), report)) << s.ScreenText();
+    ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
+  } else {
+    ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  }
+  EXPECT_EQ(s.ExitCode(), 255);
+  EXPECT_TRUE(TerminalGivenBack(s));
+
+  std::vector<std::string> rows;
+  for (int row = 0; row < s.Rows(); ++row) {
+    const std::string text = s.RowText(row);
+    const size_t end = text.find_last_not_of(' ');
+    if (end != std::string::npos) rows.push_back(text.substr(0, end + 1));
+  }
+  ASSERT_GE(rows.size(), 2u) << s.ScreenText();
+  EXPECT_EQ(rows.back(), c.line) << s.ScreenText();
+  const std::string& before = rows[rows.size() - 2];
+  if (s.AltScreenEverOn() || options.in != Stream::kTerminal)
+    EXPECT_TRUE(std::regex_search(before, report)) << s.ScreenText();
+  else
+    EXPECT_EQ(before, "Hit any key to return to system") << s.ScreenText();
+  const std::string& output = s.Output();
+  const size_t first = output.find(c.line);
+  EXPECT_EQ(output.find(c.line, first + 1), std::string::npos) << "said more than once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, UnixLine,
+    ::testing::Values(
+        UnixLineCase{"bank_directory", Bank([](const auto& path) { std::filesystem::create_directory(path); }),
+                     "Path/File access error", "zenkapur: WORDS.DAT: Is a directory"},
+        UnixLineCase{"bank_fifo", Bank([](const auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }),
+                     "Path/File access error", "zenkapur: WORDS.DAT: Is a FIFO, not a regular file"},
+        UnixLineCase{"bank_dangling_link",
+                     Bank([](const auto& path) { std::filesystem::create_symlink("elsewhere.dat", path); }),
+                     "Path/File access error",
+                     "zenkapur: WORDS.DAT: symbolic link to elsewhere.dat, which does not exist"},
+        UnixLineCase{"bank_32768_bytes", [](Session& s) { s.WriteFile("WORDS.DAT", std::string(32768, 'A')); },
+                     "Illegal function call",
+                     "zenkapur: WORDS.DAT: File too large: 32768 bytes; a bank holds at most 32765"},
+        UnixLineCase{"bank_folder_removed", NoFile, "Path not found",
+                     "zenkapur: cannot create WORDS.DAT: the current folder no longer exists", InRemovedFolder},
+        UnixLineCase{"term_dumb", NoFile, "Illegal function call",
+                     "zenkapur: TERM=dumb cannot show 40 x 25 colour text",
+                     [](Options& o) { o.env["TERM"] = "dumb"; }},
+        UnixLineCase{"input_not_a_terminal", NoFile, "Illegal function call",
+                     "zenkapur: standard input is not a terminal",
+                     [](Options& o) { o.in = Stream::kNull; }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace e2e

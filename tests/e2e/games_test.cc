@@ -73,21 +73,6 @@ TEST_P(WinAtFirstTry, ShowsThePraiseAndTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Palettes, WinAtFirstTry,
                          ::testing::Values(PaletteCase{{}, 2}, PaletteCase{{"/mono"}, 15}));
 
-// Plays the two-word bank until a game's first guess, ABOUT, does not win:
-// the secret is then CRANE. A game that ABOUT wins is answered with Y.
-::testing::AssertionResult FirstGuessMisses(Session& s) {
-  for (int game = 1; game <= 30; ++game) {
-    if (auto guessed = Guess(s, 1, "about"); !guessed) return guessed;
-    if (!s.Find(kPlayAgain)) return ::testing::AssertionSuccess();
-    if (s.GameSpan(23, 1, 28) != "  Genius! The word was ABOUT")
-      return ::testing::AssertionFailure() << "a win at try 1 without Genius:\n" << s.ScreenText();
-    s.Send("y");
-    if (!s.WaitForGone(kPlayAgain) || !s.WaitForScreen("Guess 1/6"))
-      return ::testing::AssertionFailure() << "no new game after Y:\n" << s.ScreenText();
-  }
-  return ::testing::AssertionFailure() << "ABOUT was the secret of 30 games in a row";
-}
-
 struct LaterCase {
   const char* name;
   std::vector<std::string> guesses;  // from try 2, the secret being CRANE

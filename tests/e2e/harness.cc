@@ -589,16 +589,16 @@ int Session::ColorOf(VTermColor color, bool bold) const {
   if (VTERM_COLOR_IS_INDEXED(&color) && color.indexed.idx < 16) {
     ansi = color.indexed.idx;
   } else {
-    // 256-colour and direct colours: the nearest of the 16, as xterm shows them.
-    static constexpr int kXterm[16][3] = {
-        {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},  {0, 0, 238}, {205, 0, 205},
-        {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
-        {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    // 256-colour and direct colours: the nearest of the PC's 16, in ANSI order.
+    static constexpr int kPc[16][3] = {
+        {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
+        {0, 170, 170},  {170, 170, 170}, {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+        {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
     vterm_screen_convert_color_to_rgb(screen_, &color);
     int best = INT_MAX;
     for (int i = 0; i < 16; ++i) {
-      const int dr = kXterm[i][0] - color.rgb.red, dg = kXterm[i][1] - color.rgb.green,
-                db = kXterm[i][2] - color.rgb.blue;
+      const int dr = kPc[i][0] - color.rgb.red, dg = kPc[i][1] - color.rgb.green,
+                db = kPc[i][2] - color.rgb.blue;
       const int d = dr * dr + dg * dg + db * db;
       if (d < best) {
         best = d;

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"\\033[90m", 8, -1}, ColorCase{"\\033[1;37m", 15, -1},
                       ColorCase{"\\033[38;5;11m", 14, -1}, ColorCase{"\\033[38;5;226m", 14, -1},
                       ColorCase{"\\033[38;2;255;255;255m", 15, -1}, ColorCase{"\\033[37;40m", 7, 0},
+                      ColorCase{"\\033[38;5;248;48;5;16m", 7, 0}, ColorCase{"\\033[38;5;240m", 8, -1},
                       ColorCase{"\\033[1;37;44m", 15, 1}, ColorCase{"\\033[32;40;7m", 0, 2}));
 
 TEST(Harness, TracksAlternateScreenAndCursor) {

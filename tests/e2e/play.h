@@ -154,6 +154,14 @@ inline ::testing::AssertionResult HelpIsUp(const Session& s) {
                                        << wrong.str() << s.ScreenText();
 }
 
+// CARTE once and CRANE 6552 times: the secret is CRANE but about once in
+// 6553 games, and CARTE scores every colour against it.
+inline std::string CarteBank() {
+  std::string bank = "CARTE";
+  while (bank.size() < 32765) bank += "CRANE";
+  return bank;
+}
+
 // Starts the game on `bank`, closes the opening help and waits for the
 // first try's board, the output settled.
 inline ::testing::AssertionResult StartGame(Session& s, const std::string& bank) {
@@ -177,6 +185,21 @@ inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& wo
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no board after guessing " << word << "; the screen:\n"
                                        << s.ScreenText();
+}
+
+// Plays the two-word bank ABOUTCRANE until a game's first guess, ABOUT, does not win:
+// the secret is then CRANE. A game that ABOUT wins is answered with Y.
+inline ::testing::AssertionResult FirstGuessMisses(Session& s) {
+  for (int game = 1; game <= 30; ++game) {
+    if (auto guessed = Guess(s, 1, "about"); !guessed) return guessed;
+    if (!s.Find(kPlayAgain)) return ::testing::AssertionSuccess();
+    if (s.GameSpan(23, 1, 28) != "  Genius! The word was ABOUT")
+      return ::testing::AssertionFailure() << "a win at try 1 without Genius:\n" << s.ScreenText();
+    s.Send("y");
+    if (!s.WaitForGone(kPlayAgain) || !s.WaitForScreen("Guess 1/6"))
+      return ::testing::AssertionFailure() << "no new game after Y:\n" << s.ScreenText();
+  }
+  return ::testing::AssertionFailure() << "ABOUT was the secret of 30 games in a row";
 }
 
 }  // namespace e2e

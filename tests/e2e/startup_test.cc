@@ -74,7 +74,9 @@ TEST_P(StartPalette, ShowsTheOpeningHelpInThePalette) {
 
 // None but "/mono" itself (any case, after blanks) is the monochrome switch,
 // and nothing that merely resembles an about switch is one. An 8-colour
-// terminal shows the same colours, the bright half in bold.
+// terminal shows the monochrome palette's bright half in bold (its dark
+// grey is dim, which only the colour checks of terminal_conditions_test.cc
+// can read).
 INSTANTIATE_TEST_SUITE_P(
     Tails, StartPalette,
     ::testing::Values(Tail({}, false), Tail({"/mono"}, true), Tail({"/MONO"}, true),
@@ -83,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Tail({"\t/mono"}, false), Tail({"/about", "x"}, false),
                       Tail({"/about "}, false), Tail({"-about"}, false), Tail({"\t/about"}, false),
                       Tail({"/abou"}, false), Tail({"/help/"}, false), Tail({"--help"}, false),
-                      Tail({"x"}, false), Tail({}, false, "xterm"),
-                      Tail({"/mono"}, true, "xterm")));
+                      Tail({"x"}, false), Tail({"/mono"}, true, "xterm")));
 
 // Outside a UTF-8 locale the boxes come from the terminal's line-drawing set
 // and no byte above 127 is written.
@@ -156,7 +157,7 @@ TEST_P(StartResize, FollowsTheTerminalSize) {
     const SizeCase size = sizes[i];
     if (i > 0) s.Resize(size.rows, size.cols);
     SCOPED_TRACE(::testing::Message() << "at " << size.cols << "x" << size.rows);
-    if (size.rows >= 25 && size.cols >= 40) {
+    if (size.rows >= 24 && size.cols >= 40) {
       ASSERT_TRUE(s.WaitUntil([&] {
         const auto title = s.Find(kTitle);
         return title && title->row == (size.rows - 25) / 2 + 1 &&

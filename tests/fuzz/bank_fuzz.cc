@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bank/bank.h"
-#include "display/console/scripted.h"
+#include "support/scripted.h"
 
 namespace {
 

@@ -21,11 +21,13 @@ tree=$scratch/stage/opt/zenkapur
 
 check "exactly the game's files are installed" same "$(tree_list "$tree")" "$(printf '%s\n' \
   bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur share/doc/zenkapur/README.md \
-  share/man/man1/zenkapur-bank.1.gz share/man/man6/zenkapur.6.gz share/zenkapur/WORDS.DAT)"
+  share/doc/zenkapur/copyright share/man/man1/zenkapur-bank.1.gz share/man/man6/zenkapur.6.gz \
+  share/zenkapur/WORDS.DAT)"
 for program in bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur; do
   check "$program is executable" test -x "$tree/$program"
 done
 check "the bank is the committed one" cmp "$tree/share/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
+check "the licences go with the bank" cmp "$tree/share/doc/zenkapur/copyright" "$source/debian/copyright"
 for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
   check "$page is the source page, compressed" \
     cmp <(gzip -dc "$tree/share/man/$page.gz") "$source/man/${page#*/}"
@@ -50,6 +52,26 @@ about_from "relative path" "../moved here/bin/zenkapur" /ABOUT
 about_from "found on PATH" env PATH="$moved/bin:$PATH" zenkapur /help
 about_from "absolute link" "$scratch/links/absolute" "/?"
 about_from "link to a relative link" "$scratch/links/chained" " /About"
+
+# --help and --version alone are the launcher's; the help names the bank
+# where the tree is now.
+run "$scratch/links/chained" --help
+check "--help through links: exit status 0" same "$status" 0
+check "--help names the moved bank" has "$out" "The word bank is $moved/share/zenkapur/WORDS.DAT."
+run "$moved/bin/zenkapur" --version
+check "--version" same "$out" $'zenkapur 1.0\n'
+# Any other command line is the game's, which starts and, on a pipe, finds
+# no terminal: the help and version switches are not a prefix match.
+game_gets() {  # game_gets ARGS...: the launcher hands them to the game
+  run "$moved/bin/zenkapur" "$@"
+  check "'$*' goes to the game" has "$out" "Illegal function call in module ZENKAPUR at address "
+  check "'$*': the game's failure status" same "$status" 255
+}
+game_gets --help x
+game_gets --version --help
+game_gets --HELP
+game_gets -help
+game_gets "--help "
 
 # An empty last argument makes the tail "/about ", no switch: the game
 # starts, finds no terminal on a pipe, and its failure status comes through.

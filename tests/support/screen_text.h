@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control/state.h"
-#include "display/console/scripted.h"
+#include "support/scripted.h"
 
 std::string ScreenAsText();
 

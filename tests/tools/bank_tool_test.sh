@@ -77,8 +77,17 @@ check "too long is the only fault there" same "$(wc -l <<< "$out")" 1
 out=$("$tool" --help); status=$?
 check "--help succeeds" same "$status" 0
 check "--help shows both commands" has "$out" "zenkapur-bank check FILE"
-"$tool" frobnicate 2> /dev/null; status=$?
+out=$("$tool" --version); status=$?
+check "--version succeeds" same "$status" 0
+check "--version is the name and version" same "$out" "zenkapur-bank 1.0"
+out=$("$tool" frobnicate 2>&1); status=$?
 check "an unknown command is a usage error" same "$status" 2
+check "and is called a command" has "$out" "zenkapur-bank: unknown command frobnicate"
+for args in "--frobnicate" "build --frobnicate"; do
+  out=$("$tool" $args 2>&1); status=$?
+  check "$args is a usage error" same "$status" 2
+  check "$args is called an option" has "$out" "zenkapur-bank: unknown option --frobnicate"
+done
 out=$("$tool" build missing.txt 2>&1 > /dev/null); status=$?
 check "a missing list fails" same "$status" 1
 check "and says why on standard error" has "$out" "missing.txt"

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "display/console/console.h"
+#include "display/console/console_state.h"
 #include "display/console/device.h"
 
 namespace {
@@ -18,24 +19,34 @@ constexpr int kIdleWaitMs = 100;
 // How long each clock reading of a running pause sleeps.
 constexpr int kClockStepMs = 4;
 
-ScreenGrid gGrid;
+constexpr FailPlace kTextModePlace{0x0004'0010};
+
+}  // namespace
+
+ConsoleState gConsole;
+
+namespace {
+
+// The fields of gConsole by their short names.
+ScreenGrid& gGrid = gConsole.grid;
+bool& gTextMode = gConsole.text_mode;
+std::deque<Text>& gQueue = gConsole.queue;
+uint64_t& gPresses = gConsole.presses;
+bool& gHelpKeyArmed = gConsole.help_key_armed;
+bool& gHelpKeyPending = gConsole.help_key_pending;
+HelpKeyRoutine& gHelpKeyHandler = gConsole.help_key_handler;
+bool& gClockStreak = gConsole.clock_streak;
+uint64_t& gPresented = gConsole.presented;
+uint64_t& gPolled = gConsole.polled;
+bool& gPolledInVain = gConsole.polled_in_vain;
+
+// Kept when a test resets the console: the device is the test's, and the
+// random source goes on as seeded.
 ConsoleDevice* gDevice = nullptr;
-bool gTextMode = false;
-
-std::deque<Text> gQueue;
-uint64_t gPresses = 0;
 std::vector<Text> gIncoming;
-
-bool gHelpKeyArmed = false;
-bool gHelpKeyPending = false;
-HelpKeyRoutine gHelpKeyHandler = nullptr;
-
-bool gClockStreak = false;  // the last console operation read the clock
-uint64_t gPresented = ~uint64_t{0};
-uint64_t gPolled = ~uint64_t{0};  // the grid as the last PollKey saw it
-bool gPolledInVain = false;       // and it returned no key without waiting
-
 uint64_t gRandom[4] = {1, 2, 3, 4};
+
+void DeliverKeyPress(const Text& key);
 
 // Any console operation but a clock read ends a run of clock reads.
 void EndClockStreak() { gClockStreak = false; }
@@ -115,36 +126,15 @@ uint64_t NextRandom() {
 
 }  // namespace
 
-const ScreenGrid& Screen() { return gGrid; }
-
-Text UpperCased(Text s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }
-
-void ResetConsole() {
-  gGrid = ScreenGrid{};
-  gTextMode = false;
-  gQueue.clear();
-  gPresses = 0;
-  gHelpKeyArmed = gHelpKeyPending = false;
-  gHelpKeyHandler = nullptr;
-  gClockStreak = false;
-  gPresented = ~uint64_t{0};
-  gPolled = ~uint64_t{0};
-  gPolledInVain = false;
-}
 
 void SetTextMode() {
   EndClockStreak();
   if (gTextMode) return;
   errno = 0;
-  if (!gDevice->Open()) FailureReport(RefusalText(errno, "Illegal function call"), FailPlace::kTextMode);
+  if (!gDevice->Open()) FailureReport(RefusalText(errno, "Illegal function call"), kTextModePlace);
   gTextMode = true;
   const int color = gGrid.color;
   gGrid = ScreenGrid{};
@@ -200,6 +190,10 @@ void PutLine(std::string_view s) {
   NewRow();
 }
 
+namespace {
+
+// Classifies one key press as it is read: a help request while the trap is
+// armed and the key is F1, otherwise a key for the queue.
 void DeliverKeyPress(const Text& key) {
   ++gPresses;
   if (gHelpKeyArmed && IsHelpKey(key)) {
@@ -208,6 +202,8 @@ void DeliverKeyPress(const Text& key) {
   }
   if (gQueue.size() < kQueueLimit) gQueue.push_back(key);
 }
+
+}  // namespace
 
 Text PollKey() {
   EndClockStreak();
@@ -266,7 +262,11 @@ void HelpKeyDisable() {
 }
 
 void HelpKeyCheck() {
-  if (gDevice) gDevice->AtCheckPoint();
+  if (gDevice) {
+    gIncoming.clear();
+    gDevice->AtCheckPoint(gIncoming);
+    for (const Text& key : gIncoming) DeliverKeyPress(key);
+  }
   if (!gHelpKeyPending) return;
   gHelpKeyPending = false;
   if (gHelpKeyHandler) gHelpKeyHandler();
@@ -279,7 +279,6 @@ void ConsoleShutdown() {
   }
 }
 
-// Internal to the failure report.
 void FlushKeyQueue() {
   Ingest(0);
   gQueue.clear();

@@ -9,13 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-using Text = std::string;
-
-// Upper-casing changes a-z only; every other byte stays as it is.
-Text UpperCased(Text s);
+#include "text.h"
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 40;
@@ -64,19 +60,10 @@ struct ProgramExit {
 // Gives the terminal back as it was found. Safe to call more than once.
 void ConsoleShutdown();
 
-// Places that can fail, each with its own address in the failure report.
-// The high half is the segment, the low half the offset.
-enum class FailPlace : uint32_t {
-  kMemory = 0x0001'0010,
-  kTextMode = 0x0004'0010,
-  kBankPath = 0x0002'0120,
-  kBankOpen = 0x0002'0134,
-  kBankCreate = 0x0002'0148,
-  kBankStat = 0x0002'015C,
-  kBankSize = 0x0002'0170,
-  kBankRead = 0x0002'0184,
-  kBankEmpty = 0x0002'01A0,
-};
+// A place that can fail, with its own address in the failure report: the
+// high half is the segment, the low half the offset. Each subsystem names
+// its own places.
+enum class FailPlace : uint32_t {};
 
 // The failure text for a refusal of the system: "Too many files" when no
 // descriptor was left (EMFILE, ENFILE), "Out of memory" for ENOMEM, else
@@ -85,4 +72,12 @@ const char* RefusalText(int err, const char* otherwise);
 
 // The failure report: the text and the place, a wait for a key unless input
 // or output is redirected, the terminal given back, exit status 255.
+// After it, a reason left by the failing place goes to standard error as
+// one line, "zenkapur: " and the reason.
 [[noreturn]] void FailureReport(std::string_view text, FailPlace place);
+
+// What went wrong, said the Unix way for the ordinary screen, such as
+// "WORDS.DAT: Is a directory". Left just before FailureReport; the report
+// on the game's screen is the same with or without it.
+void LeaveFailureReason(std::string_view reason);
+const Text& FailureReason();

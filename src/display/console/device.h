@@ -21,9 +21,6 @@ struct ScreenGrid {
   uint64_t version = 0;       // goes up whenever a cell changes
 };
 
-// The grid the console operations act on.
-const ScreenGrid& Screen();
-
 class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
@@ -45,24 +42,12 @@ class ConsoleDevice {
   virtual bool Redirected() = 0;
   // Ordinary output outside full-screen mode, as code page 437 bytes.
   virtual void WritePlain(std::string_view text, bool line_end) = 0;
-  // Called at every help key check point; the scripted device feeds keys here.
-  virtual void AtCheckPoint() {}
+  // At every help key check point: appends key presses that arrive there,
+  // which are classified at once as if read. A terminal has none.
+  virtual void AtCheckPoint(std::vector<Text>& /*presses*/) {}
   // A fraction chosen by a test instead of the generator's next one.
   virtual bool FixedFraction(float& /*r*/) { return false; }
 };
 
+// The device under the console from now on; the caller keeps it alive.
 void UseConsoleDevice(ConsoleDevice* device);
-ConsoleDevice* CurrentConsoleDevice();
-
-// Classifies one key press as it is read: a help request while the trap is
-// armed and the key is F1, otherwise a key for the queue.
-void DeliverKeyPress(const Text& key);
-
-// Back to program start: blank grid, empty queue, trap disarmed and
-// uninstalled, not in text mode. For tests that run the program repeatedly.
-void ResetConsole();
-
-bool InTextMode();
-
-// Takes every key already typed off the queue and drops it.
-void FlushKeyQueue();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "display/console/console.h"
-#include "display/console/device.h"
+#include "display/console/console_state.h"
 
 namespace {
 
@@ -24,6 +24,9 @@ const char* RefusalText(int err, const char* otherwise) {
   if (err == ENOMEM) return "Out of memory";
   return otherwise;
 }
+
+void LeaveFailureReason(std::string_view reason) { gConsole.failure_reason = reason; }
+const Text& FailureReason() { return gConsole.failure_reason; }
 
 void FailureReport(std::string_view text, FailPlace place) {
   const auto code = static_cast<uint32_t>(place);
@@ -50,6 +53,10 @@ void FailureReport(std::string_view text, FailPlace place) {
   if (was_full_screen) {
     CurrentConsoleDevice()->WritePlain("", true);
     CurrentConsoleDevice()->WritePlain(line, true);
+  }
+  if (!gConsole.failure_reason.empty()) {
+    std::fprintf(stderr, "zenkapur: %s\n", gConsole.failure_reason.c_str());
+    std::fflush(stderr);
   }
   throw ProgramExit{255};
 }

@@ -4,66 +4,11 @@
 #include <utility>
 
 #include "display/console/cp437.h"
+#include "display/console/pc_keys.h"
 
 namespace {
 
-constexpr uint8_t kShift = 1, kAlt = 2, kCtrl = 4;
-
-// Keys without a code, numbered after the 256 bytes.
-enum NamedKey : uint16_t {
-  kF1 = 256, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kBackTab,
-  kNamedEnd
-};
-
-// PC scan codes of each named key: plain, Shift, Ctrl, Alt. The PC keyboard
-// reports Shift with a grey key as the plain key.
-constexpr auto kScan = [] {
-  std::array<std::array<uint8_t, 4>, kNamedEnd - kF1> t{};
-  for (int i = 0; i < 10; ++i)
-    t[i] = {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i),
-            static_cast<uint8_t>(94 + i), static_cast<uint8_t>(104 + i)};
-  t[kF11 - kF1] = {133, 135, 137, 139};
-  t[kF12 - kF1] = {134, 136, 138, 140};
-  t[kUp - kF1] = {72, 72, 141, 152};
-  t[kDown - kF1] = {80, 80, 145, 160};
-  t[kLeft - kF1] = {75, 75, 115, 155};
-  t[kRight - kF1] = {77, 77, 116, 157};
-  t[kHome - kF1] = {71, 71, 119, 151};
-  t[kEnd - kF1] = {79, 79, 117, 159};
-  t[kPgUp - kF1] = {73, 73, 132, 153};
-  t[kPgDn - kF1] = {81, 81, 118, 161};
-  t[kIns - kF1] = {82, 82, 146, 162};
-  t[kDel - kF1] = {83, 83, 147, 163};
-  t[kBackTab - kF1] = {15, 15, 15, 15};
-  return t;
-}();
-
-// Alt+key scan codes by the key's unshifted character (letters in lower
-// case); the enhanced keyboard has them for punctuation and Enter too.
-constexpr auto kAltScan = [] {
-  std::array<uint8_t, 128> t{};
-  const std::string_view rows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  const uint8_t firsts[] = {16, 30, 43};
-  for (int r = 0; r < 3; ++r)
-    for (size_t i = 0; i < rows[r].size(); ++i)
-      t[static_cast<uint8_t>(rows[r][i])] = static_cast<uint8_t>(firsts[r] + i);
-  const std::string_view digits = "1234567890-=";
-  for (size_t i = 0; i < digits.size(); ++i)
-    t[static_cast<uint8_t>(digits[i])] = static_cast<uint8_t>(120 + i);
-  t['\b'] = t[0x7F] = 14;
-  t['\r'] = t['\n'] = 28;
-  t['\t'] = 165;
-  // A shifted character is the same key.
-  const std::string_view shifted = "~!@#$%^&*()_+{}|:\"<>?";
-  const std::string_view plain = "`1234567890-=[]\\;',./";
-  for (size_t i = 0; i < shifted.size(); ++i)
-    t[static_cast<uint8_t>(shifted[i])] = t[static_cast<uint8_t>(plain[i])];
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'];
-  return t;
-}();
-
-int AltScan(uint8_t b) { return b < 128 ? kAltScan[b] : 0; }
+using namespace pc;
 
 struct Entry {
   std::string_view seq;
@@ -228,8 +173,6 @@ Text ByteKey(uint8_t b) {
   }
 }
 
-Text ScanKey(int scan) { return Text{'\0', static_cast<char>(scan)}; }
-
 const Text kEscKey = "\033";
 // What follows ESC to start a control string: OSC, DCS, SOS, PM, APC.
 constexpr std::string_view kStringIntroducers = "]PX^_";
@@ -348,9 +291,7 @@ void KeyDecoder::Emit(KeyId id, std::vector<Text>& keys) const {
     keys.push_back(scan ? ScanKey(scan) : ByteKey(static_cast<uint8_t>(id.key)));
     return;
   }
-  // The PC keyboard has no key with two modifiers: Alt wins, then Ctrl.
-  const int column = (id.mods & kAlt) ? 3 : (id.mods & kCtrl) ? 2 : (id.mods & kShift) ? 1 : 0;
-  keys.push_back(ScanKey(kScan[id.key - kF1][column]));
+  keys.push_back(KeyText(static_cast<Key>(id.key), id.mods));
 }
 
 void KeyDecoder::Reset() {

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "display/console/cp437.h"
 #include "display/console/glyphs.h"
@@ -140,17 +141,24 @@ bool TerminalDevice::Redirected() {
 bool TerminalDevice::Open() {
   if (open_) return true;
   if (Redirected()) {
+    LeaveFailureReason(IsTerminal(STDIN_FILENO) ? "standard output is not a terminal"
+                                                : "standard input is not a terminal");
     errno = 0;
     return false;
   }
   if (!RoomForScreens()) {
+    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(ENOMEM));
     errno = ENOMEM;
     return false;
   }
   const char* term = std::getenv("TERM");
   const TerminalTraits traits = ReadTerminalTraits(term);
-  // Unknown may also mean that its terminfo file could not be opened.
-  if (!ShowsColorText(traits)) return Refuse();
+  if (!ShowsColorText(traits)) {
+    LeaveFailureReason(NoColorTextReason(term, traits));
+    // Unknown may also mean that its terminfo file could not be opened.
+    return Refuse();
+  }
+  LeaveFailureReason(std::string("TERM=") + term + ": the terminal could not be set up");
 
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return Refuse();
@@ -187,8 +195,15 @@ bool TerminalDevice::Open() {
   too_small_ = false;
   top_ = left_ = -1;
   Repaint();
+  LeaveFailureReason("");
   return true;
 }
+
+// The entries of the 256-colour table nearest to the PC's own colours (by
+// RGB distance), from the 6 x 6 x 6 cube and the grey ramp only: entries
+// 0-15 are what the theme makes of them.
+constexpr short kNearest256[16] = {16,  19,  34,  37,  124, 127, 130, 248,
+                                   240, 63,  83,  87,  203, 207, 227, 231};
 
 void TerminalDevice::SetUpColors(const TerminalTraits& traits) {
   start_color();
@@ -196,16 +211,32 @@ void TerminalDevice::SetUpColors(const TerminalTraits& traits) {
   use_default_colors();
   static constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  // Colour 16 is black in every 256-colour palette, whatever the theme
-  // made of colour 0.
-  const short black = COLORS >= 256 ? 16 : COLOR_BLACK;
-  const bool sixteen = COLORS >= 16 && COLOR_PAIRS >= 17 && traits.colors >= 16;
+  const bool table = COLORS >= 256 && COLOR_PAIRS >= 17;
+  const bool sixteen = !table && COLORS >= 16 && COLOR_PAIRS >= 17 && traits.colors >= 16;
+  const short black = table ? kNearest256[0] : COLOR_BLACK;
   for (int c = 0; c < 16; ++c) {
     short fg = kAnsi[c & 7];
-    if (sixteen && c >= 8) fg = static_cast<short>(fg + 8);
-    if (c == 0) fg = black;
-    pair_[c] = static_cast<short>(sixteen ? c + 1 : (c & 7) + 1);
-    bold_[c] = !sixteen && c >= 8;
+    attr_t attr = A_NORMAL;
+    if (table) {
+      fg = kNearest256[c];
+    } else if (sixteen) {
+      if (c >= 8) fg = static_cast<short>(fg + 8);
+    } else if (c == 8) {
+      // Bold black is black on black wherever bold does not brighten. Dim
+      // white looks dark grey; where dim cannot go with colour (the Linux
+      // console, rxvt), bold blue, which those brighten.
+      if (traits.dim) {
+        fg = COLOR_WHITE;
+        attr = A_DIM;
+      } else {
+        fg = COLOR_BLUE;
+        attr = A_BOLD;
+      }
+    } else if (c > 8) {
+      attr = A_BOLD;
+    }
+    pair_[c] = static_cast<short>(table || sixteen ? c + 1 : fg + 1);
+    attr_[c] = static_cast<unsigned>(attr);
     init_pair(pair_[c], fg, black);
   }
 }
@@ -219,6 +250,7 @@ void TerminalDevice::Close() {
 // held.
 bool TerminalDevice::Refuse() {
   const int refusal = SystemRefusal();
+  if (refusal != 0) LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(refusal));
   Shutdown(0);
   EndIfAsked();
   errno = refusal;
@@ -382,7 +414,7 @@ void TerminalDevice::Refresh() {
 
 void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
   const int color = cell.color & 15;
-  const attr_t attr = bold_[color] ? A_BOLD : A_NORMAL;
+  const attr_t attr = static_cast<attr_t>(attr_[color]);
   const int y = top_ + row;
   const int x = left_ + col;
   if (utf8_) {
@@ -395,37 +427,56 @@ void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
   }
 }
 
+// A 24-row window shows rows 1-24 alone, which is all of the screen while
+// row 25 holds nothing to see: nothing the game draws reaches it.
+int TerminalDevice::RowsNeeded() const {
+  for (const ScreenCell& cell : grid_[kScreenRows - 1])
+    if (cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) return kScreenRows;
+  return kScreenRows - 1;
+}
+
+// The size needed and the size now, each on a line of its own, so that it
+// fits a window of 14 columns.
+void TerminalDevice::DrawNotice(int rows_needed) {
+  const std::string lines[2] = {
+      std::to_string(kScreenCols) + " x " + std::to_string(rows_needed) + " needed",
+      std::to_string(COLS) + " x " + std::to_string(LINES) + " now"};
+  erase();
+  const int top = LINES > 2 ? (LINES - 2) / 2 : 0;
+  for (int i = 0; i < 2 && top + i < LINES; ++i) {
+    const int len = static_cast<int>(lines[i].size());
+    const int x = COLS > len ? (COLS - len) / 2 : 0;
+    mvaddnstr(top + i, x, lines[i].c_str(), COLS - x);
+  }
+  Refresh();
+}
+
 void TerminalDevice::Draw() {
-  if (LINES < kScreenRows || COLS < kScreenCols) {
-    if (too_small_) return;
+  const int needed = RowsNeeded();
+  if (LINES < needed || COLS < kScreenCols) {
+    if (too_small_ && notice_rows_ == needed) return;
     too_small_ = true;
+    notice_rows_ = needed;
     shown_valid_ = false;
-    erase();
-    static constexpr const char* kNotice[] = {"Please make", "the window", "at least", "40 x 25"};
-    constexpr int kNoticeRows = 4;
-    const int top = LINES > kNoticeRows ? (LINES - kNoticeRows) / 2 : 0;
-    for (int i = 0; i < kNoticeRows && top + i < LINES; ++i) {
-      const int len = static_cast<int>(std::strlen(kNotice[i]));
-      const int x = COLS > len ? (COLS - len) / 2 : 0;
-      mvaddnstr(top + i, x, kNotice[i], COLS - x);
-    }
-    Refresh();
+    DrawNotice(needed);
     return;
   }
-  const int top = (LINES - kScreenRows) / 2;
+  const int rows = std::min(LINES, int{kScreenRows});
+  const int top = (LINES - rows) / 2;
   const int left = (COLS - kScreenCols) / 2;
-  if (too_small_ || top != top_ || left != left_) {
+  if (too_small_ || top != top_ || left != left_ || rows != rows_) {
     too_small_ = false;
     shown_valid_ = false;
     top_ = top;
     left_ = left;
+    rows_ = rows;
   }
   bool changed = false;
   if (!shown_valid_) {
     erase();
     changed = true;
   }
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
       const ScreenCell cell = grid_[r][c];
       if (shown_valid_ && shown_[r][c] == cell) continue;

@@ -2,10 +2,10 @@
 //
 // Full-screen mode: the alternate screen, raw keys read by our own decoder
 // from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid centred
-// on black. Signal handlers only set a flag; every wait of the device (for
-// keys, or for the terminal to take output) ends as soon as one comes, and
-// the device acts on it there: a request to end is carried out at once,
-// whether or not the terminal reads.
+// on black (rows 1-24 alone in a 24-row window). Signal handlers only set a
+// flag; every wait of the device (for keys, or for the terminal to take
+// output) ends as soon as one comes, and the device acts on it there: a
+// request to end is carried out at once, whether or not the terminal reads.
 //
 // ncurses never writes to the terminal itself: it draws into a memory file,
 // and the device passes that on through a descriptor of its own that never
@@ -57,6 +57,8 @@ class TerminalDevice : public ConsoleDevice {
   void Suspend();
   [[noreturn]] void Hangup();
   void SetUpColors(const TerminalTraits& traits);
+  int RowsNeeded() const;
+  void DrawNotice(int rows_needed);
   void Draw();
   void Repaint();
   void DrawCell(int row, int col, ScreenCell cell);
@@ -74,11 +76,13 @@ class TerminalDevice : public ConsoleDevice {
   bool decoder_set_ = false;
   bool utf8_ = false;
   short pair_[16] = {};
-  bool bold_[16] = {};  // the bright half drawn bold on 8-colour terminals
+  unsigned attr_[16] = {};  // how 8-colour terminals tell the bright half apart
   ScreenCell grid_[kScreenRows][kScreenCols];
   ScreenCell shown_[kScreenRows][kScreenCols];
   bool shown_valid_ = false;
   bool too_small_ = false;
+  int notice_rows_ = 0;  // the rows the notice on show asks for
+  int rows_ = 0;         // rows of the grid on show: 24 or 25
   int top_ = -1;
   int left_ = -1;
 };

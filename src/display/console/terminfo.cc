@@ -49,6 +49,9 @@ TerminalTraits ReadTerminalTraits(const char* term) {
   traits.settable = !StringCap("setaf").empty() || !StringCap("setf").empty();
   traits.colors = tigetnum("colors");
   traits.pairs = tigetnum("pairs");
+  // ncv lists what cannot be combined with colour; 16 is dim.
+  const int colorless = tigetnum("ncv");
+  traits.dim = !StringCap("dim").empty() && (colorless < 0 || (colorless & 16) == 0);
   traits.family = TermFamilyOf(term, StringCap("kf1"));
   for (const std::string& cap : TerminfoKeyNames()) {
     std::string value = StringCap(cap.c_str());
@@ -64,6 +67,13 @@ TerminalTraits ReadTerminalTraits(const char* term) {
 bool ShowsColorText(const TerminalTraits& traits) {
   return traits.known && traits.addressable && traits.settable && traits.colors >= 8 &&
          traits.pairs >= 9;
+}
+
+std::string NoColorTextReason(const char* term, const TerminalTraits& traits) {
+  if (term == nullptr || *term == '\0') return "TERM is not set; it must name a terminal that shows colour";
+  const std::string name = std::string("TERM=") + term;
+  if (!traits.known) return name + " is a terminal type that terminfo does not know";
+  return name + " cannot show 40 x 25 colour text";
 }
 
 KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8) {

@@ -14,6 +14,7 @@ struct TerminalTraits {
   bool settable = false;     // a way to set the foreground colour
   int colors = 0;
   int pairs = 0;
+  bool dim = false;  // faint text that keeps its colour
   TermFamily family = TermFamily::kXterm;
   std::vector<std::pair<std::string, std::string>> keys;  // capability, string
   std::string restore;  // attributes off, cursor on, main screen back
@@ -22,4 +23,6 @@ struct TerminalTraits {
 TerminalTraits ReadTerminalTraits(const char* term);
 // Whether the type can show 40-column colour text at all.
 bool ShowsColorText(const TerminalTraits& traits);
+// Why not, as a line for the ordinary screen.
+std::string NoColorTextReason(const char* term, const TerminalTraits& traits);
 KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8);

@@ -1,10 +1,16 @@
-#include "display/console/scripted.h"
+#include "support/scripted.h"
 
 #include <cmath>
+
+#include "display/console/console_state.h"
 
 namespace {
 constexpr double kDay = 86400.0;
 }
+
+const ScreenGrid& Screen() { return gConsole.grid; }
+
+void ResetConsole() { gConsole = ConsoleState{}; }
 
 Text ScreenRowText(int row) {
   Text text;
@@ -47,23 +53,17 @@ void ScriptedDevice::WritePlain(std::string_view text, bool line_end) {
   if (line_end) plain += '\n';
 }
 
-void ScriptedDevice::DeliverDue(std::vector<Text>* presses) {
-  auto deliver = [presses](const Text& key) {
-    if (presses)
-      presses->push_back(key);
-    else
-      DeliverKeyPress(key);
-  };
+void ScriptedDevice::DeliverDue(std::vector<Text>& presses) {
   while (!now_.empty()) {
-    deliver(now_.front());
+    presses.push_back(now_.front());
     now_.pop_front();
   }
   while (!timed_.empty() && timed_.front().at <= clock_) {
-    deliver(timed_.front().key);
+    presses.push_back(timed_.front().key);
     timed_.pop_front();
   }
   if (!when_.empty() && ScreenRowText(when_.front().row).find(when_.front().shows) != Text::npos) {
-    deliver(when_.front().key);
+    presses.push_back(when_.front().key);
     when_.pop_front();
   }
 }
@@ -75,12 +75,12 @@ bool ScriptedDevice::FixedFraction(float& r) {
   return true;
 }
 
-void ScriptedDevice::AtCheckPoint() {
-  if (!when_.empty()) DeliverDue(nullptr);
+void ScriptedDevice::AtCheckPoint(std::vector<Text>& presses) {
+  if (!when_.empty()) DeliverDue(presses);
 }
 
 void ScriptedDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
-  DeliverDue(&presses);
+  DeliverDue(presses);
   if (!presses.empty() || timeout_ms == 0) {
     if (!presses.empty()) idle_ = 0;
     return;
@@ -88,7 +88,7 @@ void ScriptedDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
   const double wait = timeout_ms / 1000.0;
   if (!timed_.empty() && timed_.front().at <= clock_ + wait) {
     clock_ = timed_.front().at;
-    DeliverDue(&presses);
+    DeliverDue(presses);
     idle_ = 0;
     return;
   }

@@ -1,5 +1,7 @@
 // A console device for tests: keys fed in order, at set moments or when the
-// screen shows a text; a clock that moves only when the program waits.
+// screen shows a text; a clock that moves only when the program waits. With
+// it, the console's entry points for tests: the grid, and a reset to
+// program start.
 #pragma once
 
 #include <deque>
@@ -33,8 +35,8 @@ class ScriptedDevice : public ConsoleDevice {
   int presents = 0;
   std::string plain;  // ordinary output, line ends as "\n"
   double idle_limit = 60.0;  // seconds of waiting with nothing scheduled
-  std::deque<float> fractions;
-  std::function<void(const ScreenGrid&)> on_present;  // sees each presented screen  // given out by RandomFraction, in order
+  std::deque<float> fractions;  // given out by RandomFraction, in order
+  std::function<void(const ScreenGrid&)> on_present;  // sees each presented screen
 
   bool Open() override;
   void Close() override;
@@ -43,7 +45,7 @@ class ScriptedDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override { return redirected; }
   void WritePlain(std::string_view text, bool line_end) override;
-  void AtCheckPoint() override;
+  void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
 
  private:
@@ -53,7 +55,7 @@ class ScriptedDevice : public ConsoleDevice {
     Text shows;
     Text key;
   };
-  void DeliverDue(std::vector<Text>* presses);
+  void DeliverDue(std::vector<Text>& presses);
 
   std::deque<Text> now_;
   std::deque<Event> timed_;
@@ -65,3 +67,10 @@ class ScriptedDevice : public ConsoleDevice {
 
 // The text of screen row `row` as code page 437 bytes, 40 of them.
 Text ScreenRowText(int row);
+
+// The grid the console operations act on.
+const ScreenGrid& Screen();
+
+// Back to program start: blank grid, empty queue, trap disarmed and
+// uninstalled, not in text mode. The device and the random source stay.
+void ResetConsole();

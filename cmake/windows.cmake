@@ -1,0 +1,32 @@
+# The Windows build, included from the top level when cross-building with
+# cmake/mingw-w64-x86_64.cmake: each program statically linked, so that it
+# runs alone on Windows 10 and later, and a zip (cpack, or the package
+# target) of both programs with the word bank, the licence and a README.txt,
+# the texts with CR LF line ends.
+foreach(program zenkapur zenkapur-bank)
+  target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++)
+endforeach()
+
+# A copy of a text file with CR LF line ends, made again whenever it changes.
+function(zenkapur_crlf_copy source target)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+  file(READ "${source}" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${target}" "${text}")
+endfunction()
+
+set(ZENKAPUR_ZIP_TEXTS "${CMAKE_CURRENT_BINARY_DIR}/zip")
+zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/packaging/README.txt" "${ZENKAPUR_ZIP_TEXTS}/README.txt")
+install(TARGETS zenkapur zenkapur-bank RUNTIME DESTINATION .)
+install(FILES WORDS.DAT "${ZENKAPUR_ZIP_TEXTS}/README.txt" DESTINATION .)
+zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/LICENSE" "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt")
+install(FILES "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt" DESTINATION .)
+
+set(CPACK_PACKAGE_NAME zenkapur)
+set(CPACK_PACKAGE_VENDOR ZenKAPur)
+set(CPACK_PACKAGE_FILE_NAME "zenkapur-${PROJECT_VERSION}-windows-x86_64")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,32 @@
+// The console's state between operations, one record, so that the test
+// support can put it back to program start for the next test. Included by
+// the console's own files and the test support only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "display/console/console.h"
+#include "display/console/device.h"
+
+struct ConsoleState {
+  ScreenGrid grid;
+  bool text_mode = false;
+  std::deque<Text> queue;
+  uint64_t presses = 0;  // every key press classified, queued or not
+  bool help_key_armed = false;
+  bool help_key_pending = false;
+  HelpKeyRoutine help_key_handler = nullptr;
+  bool clock_streak = false;          // the last console operation read the clock
+  uint64_t presented = ~uint64_t{0};  // the grid version the device shows
+  uint64_t polled = ~uint64_t{0};     // the grid as the last PollKey saw it
+  bool polled_in_vain = false;        // and it returned no key without waiting
+  Text failure_reason;                // said after the failure report
+};
+
+extern ConsoleState gConsole;
+
+ConsoleDevice* CurrentConsoleDevice();
+bool InTextMode();
+// Takes every key already typed off the queue and drops it.
+void FlushKeyQueue();

@@ -1,0 +1,30 @@
+// Texts: strings of code page 437 bytes, as every subsystem passes them.
+// Upper-casing changes a-z only; two texts compare byte by byte as unsigned
+// values over the shorter length, and then the shorter comes first. Needs
+// nothing else of the program, so anything may include it.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+using Text = std::string;
+
+inline Text UpperCased(Text s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+// Negative, zero or positive.
+inline int CompareText(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  if (common > 0) {
+    // memcmp compares as unsigned char.
+    const int order = std::memcmp(a.data(), b.data(), common);
+    if (order != 0) return order;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
