@@ -35,8 +35,8 @@ constexpr Clock::duration kLimit = seconds(10);
 constexpr Clock::duration kQuiet = milliseconds(100);
 // After a key shows: long enough for the rest of its update to arrive.
 constexpr Clock::duration kSettle = milliseconds(20);
-// After a key that changes the whole screen: past the game's idle wait of
-// 100 ms, so that a part drawn only after that wait is counted too.
+// After a key that changes the whole screen: long enough that a part drawn
+// late (after a wait of the game's) is counted too.
 constexpr Clock::duration kLongSettle = milliseconds(250);
 constexpr Clock::duration kWaitSpan = seconds(5);
 constexpr int kTypedLetters = 50;
@@ -111,6 +111,10 @@ struct Figures {
   std::vector<double> peak_mib;
   std::vector<double> game_bytes, game_cpu_ms, game_peak_mib;
   std::vector<double> help_close_ms, enter_ms;
+  // Waiting for 5 s at each of the game's waiting places, in the order of
+  // kPlaces: % of a core and wake-ups a second.
+  std::vector<std::vector<double>> place_cpu_pct, place_wakeups;
+  std::vector<double> flash_ms;
   std::string first_key_output, first_erase_output;
   std::vector<std::string> notes;
 };
@@ -239,6 +243,78 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
   End(p, s, "n", f);
 }
 
+// The waiting places beside guess entry, each reached from the game's start.
+const char* const kPlaces[] = {"opening help", "help on F1", "give-up prompt",
+                               "play-again prompt", "failure report"};
+constexpr size_t kPlaceCount = std::size(kPlaces);
+
+// The processor and the wake-ups of 5 s of waiting, from now.
+void MeasureWait(Session& s, size_t place, Figures& f) {
+  const ProcessCounters c0 = s.Counters();
+  const Clock::time_point t0 = Clock::now();
+  s.Pump(kWaitSpan);
+  const ProcessCounters c1 = s.Counters();
+  const double span_ms = Milliseconds(Clock::now() - t0);
+  f.place_cpu_pct.resize(kPlaceCount);
+  f.place_wakeups.resize(kPlaceCount);
+  f.place_cpu_pct[place].push_back((c1.cpu_ms - c0.cpu_ms) / span_ms * 100.0);
+  f.place_wakeups[place].push_back(static_cast<double>(c1.wakeups - c0.wakeups) /
+                                   (span_ms / 1000.0));
+}
+
+// Each waiting place in turn; `empty_dir` holds an empty bank, on which the
+// first secret fails with the failure report. Also the length of the flash
+// of "Not in word bank!" (three steps of 0.25 s).
+void RunWaitingPlaces(const Program& p, const std::string& dir, const std::string& empty_dir,
+                      Figures& f) {
+  auto shows = [](Session& s, std::string_view text, const char* what) {
+    s.WaitFor([&] { return s.ScreenHas(text); }, kLimit, what);
+    s.WaitQuiet(kLongSettle, kLimit);
+  };
+  {
+    Session s({p.path, dir});
+    Open(p, s);
+    MeasureWait(s, 0, f);
+    ToEntry(p, s);
+    s.Send("\x1bOP");
+    shows(s, "Guess the ZenKAPur", "help on F1");
+    MeasureWait(s, 1, f);
+    s.Send(" ");
+    s.WaitFor([&] { return p.at_entry(s); }, kLimit, "guess entry after the help");
+    s.WaitQuiet(kLongSettle, kLimit);
+
+    s.Send("qqqqq");
+    s.WaitFor([&] { return s.Cell(p.echo_row, TileCol(5)) == "Q"; }, kLimit, "five letters");
+    s.WaitQuiet(kSettle, kLimit);
+    const Clock::time_point entered = s.Send("\r");
+    auto message = [&] { return s.ScreenHas("Not in word bank!"); };
+    s.WaitFor(message, kLimit, "the message");
+    s.WaitFor([&] { return !message(); }, kLimit, "the blank between");
+    s.WaitFor(message, kLimit, "the message again");
+    f.flash_ms.push_back(Milliseconds(s.LastOutput() - entered));
+    s.WaitQuiet(kLongSettle, kLimit);
+
+    s.Send("\x1b");
+    shows(s, "Give up (Y/N)?", "give-up prompt");
+    MeasureWait(s, 2, f);
+    s.Send("y");
+    shows(s, "Play again (Y/N)?", "play-again prompt");
+    MeasureWait(s, 3, f);
+    End(p, s, "n", f);
+  }
+  Session s({p.path, empty_dir});
+  Open(p, s);
+  s.Send(p.to_entry);
+  // Past the report's short pause before its wait for a key.
+  shows(s, "Hit any key to return to system", "failure report");
+  s.Pump(std::chrono::milliseconds(600));
+  MeasureWait(s, 4, f);
+  s.Send(" ");
+  if (const int status = s.Finish(seconds(5)); status != 255)
+    f.notes.push_back("failure report: ended with status " + std::to_string(status) +
+                      " (255 expected)");
+}
+
 // ---- Statistics and the table.
 
 double Median(std::vector<double> v) {
@@ -318,6 +394,13 @@ std::vector<Line> Table(const Figures& g, const Figures& r) {
   t.push_back({"waiting 5 s: bytes written", Spread(g.wait_bytes, 0, ""),
                Spread(r.wait_bytes, 0, ""), Ratio(Median(g.wait_bytes), Median(r.wait_bytes)),
                "0 (every run)", Met(Max(g.wait_bytes) == 0)});
+  for (size_t i = 0; i < g.place_cpu_pct.size(); ++i) {
+    const std::string at = std::string(" at the ") + kPlaces[i];
+    t.push_back({"waiting 5 s" + at + ": processor, %", Spread(g.place_cpu_pct[i], 4, ""), "-",
+                 "-", "< 0.1 (every run)", Met(Max(g.place_cpu_pct[i]) < 0.1)});
+    t.push_back({"waiting 5 s" + at + ": wake-ups a second", Spread(g.place_wakeups[i], 1, ""),
+                 "-", "-", "<= 20 (every run)", Met(Max(g.place_wakeups[i]) <= 20)});
+  }
   const double key_g = Median(g.key_ms), key_r = Median(r.key_ms);
   t.push_back({"typing: key to screen, median", Spread(g.key_ms, 3, " ms"),
                Spread(r.key_ms, 3, " ms"), Ratio(key_g, key_r),
@@ -338,6 +421,8 @@ std::vector<Line> Table(const Figures& g, const Figures& r) {
                "-", "-", "-"});
   t.push_back({"Enter on tries 1-5: to end of update", Spread(g.enter_ms, 2, " ms"), "-", "-", "-",
                "-"});
+  t.push_back({"flash of Not in word bank!: Enter to the last step", Spread(g.flash_ms, 1, " ms"),
+               "-", "-", "-", "-"});
   t.push_back({"whole game of six tries: bytes", Spread(g.game_bytes, 0, ""), "-", "-", "-", "-"});
   t.push_back({"whole game of six tries: processor", Spread(g.game_cpu_ms, 2, " ms"), "-", "-",
                "-", "-"});
@@ -481,6 +566,13 @@ int Run(const Options& o, const std::string& dir) {
     RunGame(game, dir, guesses, g);
     Progress("whole game", i + 1, games);
   }
+  const std::string empty_dir = dir + "/empty";
+  fs::create_directory(empty_dir);
+  std::ofstream(empty_dir + "/WORDS.DAT", std::ios::binary);
+  for (int i = 0; i < sessions; ++i) {
+    RunWaitingPlaces(game, dir, empty_dir, g);
+    Progress("waits", i + 1, sessions);
+  }
 
   std::printf("zenkapur-bench%s: the game against a minimal ncursesw program (reference)\n",
               o.quick ? " --quick" : "");
@@ -491,8 +583,8 @@ int Run(const Options& o, const std::string& dir) {
   for (const std::string& w : guesses) std::printf(" %s", w.c_str());
   std::printf("\n");
   std::printf("runs:     start-up %d each, waiting and typing %d each (%d letters a run), "
-              "whole game %d\n",
-              startups, sessions, kTypedLetters, games);
+              "whole game %d, the other waiting places %d\n",
+              startups, sessions, kTypedLetters, games, sessions);
   std::printf("figures:  median [min-max]\n\n");
   PrintTable(Table(g, r));
   auto over = [](const std::vector<double>& v) {

@@ -101,6 +101,7 @@ TEST_F(GridTest, ColorAndClear) {
 }
 
 TEST_F(GridTest, OnlyAChangedGridIsPresented) {
+  device.Type("1234");  // a key for each read, so none of them blocks
   MoveCursor(4, 4);
   PutText("abc");
   PollKey();

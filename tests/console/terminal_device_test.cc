@@ -568,4 +568,36 @@ TEST(TerminalDevice, GlyphsInEachLocale) {
   }
 }
 
+// A wait without a timeout ends at a key, at a resize once it is repainted
+// (with no key), and at a lone Esc once its delay has passed.
+TEST(TerminalDevice, WaitWithoutATimeout) {
+  auto child = Start({}, [](int report) {
+    TerminalDevice device;
+    if (!device.Open()) _exit(90);
+    device.Present(Marked("HELLO"));
+    Report(report, "up;");
+    for (int wait = 0; wait < 3; ++wait) {
+      std::vector<Text> keys;
+      device.ReadKeys(-1, keys);
+      Report(report, KeysInHex(keys) + ";");
+    }
+    device.Close();
+  });
+  ASSERT_TRUE(child);
+  ASSERT_TRUE(WaitReport(*child, "up;"));
+  Settle(*child);
+  EXPECT_EQ(child->reported, "up;") << "ended without a key";
+  Type(*child, "a");
+  ASSERT_TRUE(WaitReport(*child, "up;61 ;"));
+  Settle(*child);
+  const size_t mark = child->out.size();
+  Resize(*child, 40, 100);
+  ASSERT_TRUE(WaitReport(*child, "up;61 ;;"));
+  EXPECT_TRUE(Pump(*child, 3000, [&] { return child->out.find("HELLO", mark) != std::string::npos; }));
+  Type(*child, "\x1b");
+  ASSERT_TRUE(WaitReport(*child, "up;61 ;;1b ;"));
+  EXPECT_EQ(WaitExit(*child), 0);
+  EXPECT_TRUE(SameModes(Modes(*child), child->found));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/scripted.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/console/console_state.h"
@@ -83,6 +84,14 @@ void ScriptedDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
   DeliverDue(presses);
   if (!presses.empty() || timeout_ms == 0) {
     if (!presses.empty()) idle_ = 0;
+    return;
+  }
+  if (timeout_ms < 0) {
+    // Nothing drawn while blocked, so only a timed key can end the wait.
+    if (timed_.empty()) throw ScriptDone{};
+    clock_ = std::max(clock_, timed_.front().at);
+    DeliverDue(presses);
+    idle_ = 0;
     return;
   }
   const double wait = timeout_ms / 1000.0;

@@ -14,8 +14,8 @@ namespace {
 // PC keyboards hold 15 keys; a terminal can paste far more. Past this many
 // waiting keys, new ones are dropped.
 constexpr size_t kQueueLimit = 4096;
-// How long an idle poll blocks; keys and signals end it at once.
-constexpr int kIdleWaitMs = 100;
+// A device wait with no timeout: only a key or a signal ends it.
+constexpr int kNoTimeout = -1;
 // How long each clock reading of a running pause sleeps.
 constexpr int kClockStepMs = 4;
 
@@ -39,6 +39,9 @@ bool& gClockStreak = gConsole.clock_streak;
 uint64_t& gPresented = gConsole.presented;
 uint64_t& gPolled = gConsole.polled;
 bool& gPolledInVain = gConsole.polled_in_vain;
+bool& gClockSincePoll = gConsole.clock_since_poll;
+std::vector<Text>& gBetweenReads = gConsole.between_reads;
+size_t& gBeforeRequest = gConsole.before_request;
 
 // Kept when a test resets the console: the device is the test's, and the
 // random source goes on as seeded.
@@ -96,11 +99,19 @@ void Present() {
   gPresented = gGrid.version;
 }
 
+void Classify(std::vector<Text>& presses) {
+  for (const Text& key : presses) DeliverKeyPress(key);
+  presses.clear();
+}
+
 void Ingest(int timeout_ms) {
+  Classify(gBetweenReads);
   gIncoming.clear();
   gDevice->ReadKeys(timeout_ms, gIncoming);
-  for (const Text& key : gIncoming) DeliverKeyPress(key);
+  Classify(gIncoming);
 }
+
+bool KeyToHandOut() { return !gQueue.empty() && (!gHelpKeyPending || gBeforeRequest > 0); }
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15u);
@@ -197,6 +208,7 @@ namespace {
 void DeliverKeyPress(const Text& key) {
   ++gPresses;
   if (gHelpKeyArmed && IsHelpKey(key)) {
+    if (!gHelpKeyPending) gBeforeRequest = gQueue.size();
     gHelpKeyPending = true;
     return;
   }
@@ -208,14 +220,27 @@ void DeliverKeyPress(const Text& key) {
 Text PollKey() {
   EndClockStreak();
   Present();
-  // A loop that has just drawn gets one more turn before the idle wait, so
-  // what it draws next (the row in play after the board) shows at once.
-  const bool drew = gGrid.version != gPolled && !gPolledInVain;
+  // Another pass that found nothing, drew nothing and read no clock: the
+  // caller only waits for a key, and the device may block until one comes.
+  const bool pure_wait = gPolledInVain && gGrid.version == gPolled && !gClockSincePoll;
+  const bool timed = gPolledInVain && gClockSincePoll;
   gPolled = gGrid.version;
-  // The wait ends as soon as a key arrives, so one read serves both cases.
-  Ingest(gQueue.empty() && !gHelpKeyPending && !drew ? kIdleWaitMs : 0);
-  gPolledInVain = drew && gQueue.empty();
-  if (gQueue.empty()) return {};
+  gClockSincePoll = false;
+  Classify(gBetweenReads);
+  int timeout = 0;
+  if (!KeyToHandOut() && !gHelpKeyPending)
+    timeout = pure_wait ? kNoTimeout : timed ? kClockStepMs : 0;
+  // What arrives now was pressed while the caller waited, between its reads,
+  // so it meets the trap as the caller keeps it then: as it is now when
+  // armed; else at the next check point, where a caller that disarms it
+  // only around the read has armed it again.
+  if (gHelpKeyArmed)
+    Ingest(timeout);
+  else
+    gDevice->ReadKeys(timeout, gBetweenReads);
+  gPolledInVain = !KeyToHandOut();
+  if (gPolledInVain) return {};
+  if (gHelpKeyPending) --gBeforeRequest;
   Text key = std::move(gQueue.front());
   gQueue.pop_front();
   return key;
@@ -226,13 +251,13 @@ void WaitKey() {
   Present();
   Ingest(0);  // keys already typed do not end the wait
   const uint64_t before = gPresses;
-  while (gPresses == before) Ingest(1000);
+  while (gPresses == before) Ingest(kNoTimeout);
 }
 
 float ClockSeconds() {
   Present();
   Ingest(gClockStreak ? kClockStepMs : 0);
-  gClockStreak = true;
+  gClockStreak = gClockSincePoll = true;
   const double now = gDevice->Now();
   return static_cast<float>(std::floor(now * 100.0) / 100.0);
 }
@@ -262,10 +287,11 @@ void HelpKeyDisable() {
 }
 
 void HelpKeyCheck() {
+  if (!gBetweenReads.empty()) Classify(gBetweenReads);
   if (gDevice) {
     gIncoming.clear();
     gDevice->AtCheckPoint(gIncoming);
-    for (const Text& key : gIncoming) DeliverKeyPress(key);
+    Classify(gIncoming);
   }
   if (!gHelpKeyPending) return;
   gHelpKeyPending = false;
@@ -282,4 +308,5 @@ void ConsoleShutdown() {
 void FlushKeyQueue() {
   Ingest(0);
   gQueue.clear();
+  gBeforeRequest = 0;
 }

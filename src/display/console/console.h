@@ -24,7 +24,10 @@ void PutText(std::string_view s);
 void PutLine(std::string_view s);
 
 // Empty when no key waits; one character for a key with a code; code 0 and a
-// scan code for a key without one. Never waits for a key to be pressed.
+// scan code for a key without one. Returns at once, but for a pure wait:
+// called again after finding no key, with nothing drawn and no clock read
+// since, it blocks until a key comes or a signal has been served, which to
+// the loop is one more empty poll without the processor spent.
 Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
@@ -38,7 +41,11 @@ float RandomFraction();
 // The help key trap. While armed, F1 in any of its four forms becomes a
 // request served by HelpKeyCheck instead of a key. Requests are classified
 // when keys are read (PollKey, WaitKey, ClockSeconds) and served only at the
-// check points, where the game calls HelpKeyCheck.
+// check points, where the game calls HelpKeyCheck. A PollKey with the trap
+// disarmed takes keys off the queue only: what it reads from the terminal is
+// classified at the next check point, with the trap as the caller keeps it
+// between its reads. Keys read after a request's F1 are handed out only once
+// it has been served.
 using HelpKeyRoutine = void (*)();
 void InstallHelpKeyHandler(HelpKeyRoutine handler);
 void HelpKeyEnable();

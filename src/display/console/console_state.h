@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "display/console/console.h"
 #include "display/console/device.h"
@@ -20,7 +21,15 @@ struct ConsoleState {
   bool clock_streak = false;          // the last console operation read the clock
   uint64_t presented = ~uint64_t{0};  // the grid version the device shows
   uint64_t polled = ~uint64_t{0};     // the grid as the last PollKey saw it
-  bool polled_in_vain = false;        // and it returned no key without waiting
+  bool polled_in_vain = false;        // and it returned no key
+  bool clock_since_poll = false;      // the clock was read since the last PollKey
+  // Keys that a PollKey with the trap disarmed took off the device, not yet
+  // classified: pressed while the caller waited between two reads, they are
+  // classified at the next check point (or console read).
+  std::vector<Text> between_reads;
+  // While a request waits, only the keys that came before its F1 are handed
+  // out: the first this many of the queue.
+  size_t before_request = 0;
   Text failure_reason;                // said after the failure report
 };
 

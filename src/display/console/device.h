@@ -33,8 +33,11 @@ class ConsoleDevice {
   virtual void Close() = 0;
   // Brings the display up to date with the grid.
   virtual void Present(const ScreenGrid& grid) = 0;
-  // Waits up to timeout_ms (0: not at all) for key presses, appends those
-  // that arrived, oldest first, and returns early when one does.
+  // Waits up to timeout_ms for key presses, appends those that arrived,
+  // oldest first, and returns early when one does. 0: no wait at all, only
+  // what has come. Negative: no timeout; blocks until a key arrives or a
+  // signal (a resize, a request to end) has been acted on, and may then
+  // return with none.
   virtual void ReadKeys(int timeout_ms, std::vector<Text>& presses) = 0;
   // Local time, seconds since midnight.
   virtual double Now() = 0;

@@ -546,7 +546,7 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
   struct termios found;
   if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found) != 0) {
     // Nothing to read from: the wait alone.
-    if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+    if (timeout_ms != 0) poll(nullptr, 0, timeout_ms);
     return;
   }
   if (!decoder_set_) {
@@ -576,29 +576,30 @@ void TerminalDevice::EndOutsideRead() {
   EndIfAsked();
 }
 
-// Waits for bytes, a signal or the end of timeout_ms, whichever is first, and
-// decodes what came; meanwhile the terminal gets what is drawn as it takes
-// it. An incomplete escape sequence is flushed only after a wait that saw no
-// byte for its whole delay: bytes already waiting when we come back late
-// still belong to it.
+// Waits for bytes, a signal or the end of timeout_ms (none when negative),
+// whichever is first, and decodes what came; meanwhile the terminal gets
+// what is drawn as it takes it. An incomplete escape sequence is flushed
+// only after a wait that saw no byte for its whole delay: bytes already
+// waiting when we come back late still belong to it.
 void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
   const size_t before = presses.size();
+  const bool forever = timeout_ms < 0;
   const int64_t start = MonotonicMs();
   for (bool first = true;; first = false) {
-    // Served, the signals do not end the read: keys keep coming through a
-    // storm of resizes.
-    ServeSignals();
+    // Served, signals end the read, but only after a look at the keys
+    // already typed: a storm of resizes cannot keep them out.
+    const bool served = ServeSignals();
     const int64_t now = MonotonicMs();
     const int64_t left = timeout_ms - (now - start);
-    if (!first && left <= 0) return;
-    int wait = left > 0 ? static_cast<int>(left) : 0;
+    if (!first && !forever && left <= 0) return;
+    int wait = served ? 0 : forever ? -1 : left > 0 ? static_cast<int>(left) : 0;
     const int escape = decoder_.MsToExpiry(now);
-    if (escape >= 0 && escape < wait) wait = escape;
+    if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
     // Output to pass on: a wake-up when the terminal takes it, or soon when
     // it took nothing the last time it said it would.
     const bool behind = !pending_.empty();
     const bool retry = behind && now < out_retry_ms_;
-    if (retry && out_retry_ms_ - now < wait) wait = static_cast<int>(out_retry_ms_ - now);
+    if (retry && (wait < 0 || out_retry_ms_ - now < wait)) wait = static_cast<int>(out_retry_ms_ - now);
 
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0},
                             {behind && !retry ? out_fd_ : -1, POLLOUT, 0}};
@@ -631,7 +632,7 @@ void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
       Suspend();
       Repaint();
     }
-    if (presses.size() > before) return;
+    if (presses.size() > before || served) return;
   }
 }
 

@@ -4,8 +4,9 @@
 // from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid centred
 // on black (rows 1-24 alone in a 24-row window). Signal handlers only set a
 // flag; every wait of the device (for keys, or for the terminal to take
-// output) ends as soon as one comes, and the device acts on it there: a
-// request to end is carried out at once, whether or not the terminal reads.
+// output), a wait without a timeout too, ends as soon as one comes, and the
+// device acts on it there: a request to end is carried out at once, whether
+// or not the terminal reads.
 //
 // ncurses never writes to the terminal itself: it draws into a memory file,
 // and the device passes that on through a descriptor of its own that never
