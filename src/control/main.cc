@@ -1,4 +1,8 @@
 // The top level: the command line, the opening and one game after another.
+#include <cerrno>
+#include <cstring>
+#include <new>
+
 #include "bank/bank.h"
 #include "control/control.h"
 #include "control/state.h"
@@ -7,6 +11,9 @@
 #include "guess/guess.h"
 
 namespace {
+
+// Wherever memory ran out: the report comes from the top.
+constexpr FailPlace kMemoryPlace{0x0001'0010};
 
 bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
@@ -111,7 +118,14 @@ void Main(const Text& command_tail) {
 
 int RunProgram(const Text& command_tail) {
   try {
-    Main(command_tail);
+    try {
+      Main(command_tail);
+    } catch (const std::bad_alloc&) {
+      // What the allocation was for is gone with the stack; what is left
+      // is enough for the report.
+      LeaveFailureReason(std::strerror(ENOMEM));
+      FailureReport("Out of memory", kMemoryPlace);
+    }
   } catch (const ProgramExit& exit) {
     return exit.status;
   }

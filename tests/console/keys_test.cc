@@ -125,6 +125,30 @@ const KeyCase kCases[] = {
     {"a sequence cut by another", {{"\x1b[1;\x1b[A"}}, {Scan(72)}},
     {"a control byte ends a sequence", {{"\x1b[2\x03"}}, {"\x03"}},
 
+    // Control strings vanish whole: a terminal's colour or status reply.
+    {"OSC colour reply ended by ST", {{"\x1b]11;rgb:0000/0000/0000\x1b\\x"}}, {"x"}},
+    {"OSC title ended by BEL", {{"\x1b]0;zen kap\x07x"}}, {"x"}},
+    {"DCS status reply", {{"\x1bP1$r0m\x1b\\x"}}, {"x"}},
+    {"SOS, PM and APC", {{"\x1bXab\x1b\\\x1b^cd\x1b\\\x1b_ef\x07x"}}, {"x"}},
+    {"a string split across reads", {{"\x1b]11;rgb:00", 0}, {"00/0000/0000\x1b", 10}, {"\\x", 20}},
+     {"x"}},
+    {"UTF-8 inside a string", {{"\x1b]2;caf\xc3\xa9\xe2\x9c\x93\x07x"}}, {"x"}},
+    {"an escape sequence ends a string and counts", {{"\x1b]0;title\x1b[A"}}, {Scan(72)}},
+    {"CAN and SUB cancel a string", {{"\x1bPq#0\x18" "a\x1b]0;t\x1a" "b"}}, {"a", "b"}},
+    {"an unfinished string vanishes after the delay", {{"\x1b]11;rgb", 0}, {"x", 60}}, {"x"}},
+    {"the introducers alone are Alt keys", {{"\x1b]", 0}, {"\x1bP", 60}, {"\x1b_", 120}},
+     {Scan(27), Scan(25), Scan(130)}},
+    {"8-bit strings outside UTF-8", {{"\x9d" "11;rgb:0/0/0\x9c" "a\x90" "1$r0m\x9c" "b"}}, {"a", "b"},
+     kXterm, false},
+    {"0x9C is no ST in UTF-8", {{"\x1b]2;\xc5\x9c\x07x"}}, {"x"}},
+
+    // Mouse reports in the UTF-8 coordinate mode: three characters.
+    {"UTF-8 mouse report", {{"\x1b[M \xc4\x80\xc3\xa9x"}}, {"x"}},
+    {"UTF-8 mouse report, button too", {{"\x1b[M\xc2\xa0!\xdf\xbfx"}}, {"x"}},
+    {"UTF-8 mouse report at the end of input", {{"\x1b[M !\xc3\xa9"}}, {}},
+    {"raw high coordinates without continuation", {{"\x1b[M \xe0!x"}}, {"x"}},
+    {"raw high last coordinate before a key", {{"\x1b[M !\xe0x"}}, {"x"}},
+
     // UTF-8.
     {"non-ASCII letters", {{"\xc3\xa9\xc3\x9c\xc3\xb1"}}, {"\x82", "\x9a", "\xa4"}},
     {"box glyph", {{"\xe2\x96\x88"}}, {"\xdb"}},
@@ -229,6 +253,36 @@ TEST(KeyDecoder, NoSequenceLeaksCharacters) {
       if (!keys.empty()) {
         ASSERT_EQ(keys[0].size(), 2u) << KeysInHex({seq});
       }
+      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << KeysInHex({seq});
+    }
+  }
+}
+
+// Whatever a control string holds and however it ends, it gives no key and
+// leaves the decoder ready for the next.
+TEST(KeyDecoder, NoStringLeaksCharacters) {
+  std::mt19937 random(11);
+  const std::string intros = "]PX^_";
+  const std::string ends[] = {"\x07", "\x1b\\", "\x18", "\x1a"};
+  for (const bool utf8 : {true, false}) {
+    KeyDecoder decoder(kXterm, utf8);
+    for (int i = 0; i < 20000; ++i) {
+      std::string seq = "\x1b";
+      seq += intros[random() % intros.size()];
+      const int n = 1 + static_cast<int>(random() % 40);
+      for (int k = 0; k < n; ++k) {
+        // Anything but the bytes that end or cancel a string, or start an
+        // escape in it.
+        uint8_t b;
+        do {
+          b = static_cast<uint8_t>(random() % 256);
+        } while (b == 0x07 || b == 0x18 || b == 0x1a || b == 0x1b || (!utf8 && b == 0x9c));
+        seq += static_cast<char>(b);
+      }
+      seq += ends[random() % 4];
+      std::vector<Text> keys;
+      decoder.Feed(seq, i * 100, keys);
+      ASSERT_TRUE(keys.empty()) << KeysInHex({seq}) << " gave " << KeysInHex(keys);
       ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << KeysInHex({seq});
     }
   }

@@ -1,5 +1,6 @@
 // The console operations on the grid, the keyboard queue and the help key
 // trap. Only the device touches the real terminal.
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -143,7 +144,8 @@ bool InTextMode() { return gTextMode; }
 void SetTextMode() {
   EndClockStreak();
   if (gTextMode) return;
-  if (!gDevice->Open()) FailureReport("Illegal function call", kTextModePlace);
+  errno = 0;
+  if (!gDevice->Open()) FailureReport(RefusalText(errno, "Illegal function call"), kTextModePlace);
   gTextMode = true;
   const int color = gGrid.color;
   gGrid = ScreenGrid{};

@@ -72,6 +72,11 @@ void ConsoleShutdown();
 // its own places.
 enum class FailPlace : uint32_t {};
 
+// The failure text for a refusal of the system: "Too many files" when no
+// descriptor was left (EMFILE, ENFILE), "Out of memory" for ENOMEM, else
+// `otherwise`.
+const char* RefusalText(int err, const char* otherwise);
+
 // The failure report: the text and the place, a wait for a key unless input
 // or output is redirected, the terminal given back, exit status 255.
 // After it, a reason left by the failing place goes to standard error as

@@ -25,7 +25,9 @@ class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
   // Enters full-screen mode. False for a display without 40-column colour
-  // text (no terminal, no colour, no cursor addressing).
+  // text (no terminal, no colour, no cursor addressing), errno then 0; or
+  // with errno EMFILE, ENFILE or ENOMEM when the system refused what it
+  // needed.
   virtual bool Open() = 0;
   // Leaves full-screen mode and gives the terminal back exactly as found.
   virtual void Close() = 0;

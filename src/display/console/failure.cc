@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,12 @@ void ShortPause() {
 }
 
 }  // namespace
+
+const char* RefusalText(int err, const char* otherwise) {
+  if (err == EMFILE || err == ENFILE) return "Too many files";
+  if (err == ENOMEM) return "Out of memory";
+  return otherwise;
+}
 
 void LeaveFailureReason(std::string_view reason) { gConsole.failure_reason = reason; }
 const Text& FailureReason() { return gConsole.failure_reason; }

@@ -174,6 +174,8 @@ Text ByteKey(uint8_t b) {
 }
 
 const Text kEscKey = "\033";
+// What follows ESC to start a control string: OSC, DCS, SOS, PM, APC.
+constexpr std::string_view kStringIntroducers = "]PX^_";
 // An X10 mouse report, left switched on by another program.
 constexpr std::string_view kMouseReport = "\033[M";
 
@@ -297,6 +299,7 @@ void KeyDecoder::Reset() {
   alt_ = false;
   seq_.clear();
   need_ = 0;
+  tail_ = 0;
   code_ = 0;
 }
 
@@ -331,6 +334,12 @@ void KeyDecoder::Complete(std::vector<Text>& keys) {
 }
 
 void KeyDecoder::Flush(std::vector<Text>& keys) {
+  if (mode_ == Mode::kString && seq_.size() == 2) {
+    // The introducer came alone: typed, as Alt and that key.
+    mode_ = Mode::kEscape;
+    Complete(keys);
+    return;
+  }
   if (mode_ == Mode::kEscape) {
     if (alt_) keys.push_back(kEscKey);
     if (seq_.size() == 1)
@@ -356,6 +365,10 @@ void KeyDecoder::Ground(uint8_t b, std::vector<Text>& keys) {
     if (b == 0x9B || b == 0x8F) {
       mode_ = Mode::kEscape;
       seq_.assign(b == 0x9B ? "\033[" : "\033O", 2);
+      return;
+    }
+    if (b == 0x9D || b == 0x90 || b == 0x98 || b == 0x9E || b == 0x9F) {
+      mode_ = Mode::kString;
       return;
     }
     if (const int c = Cp437FromUnicode(b); c >= 0x80) keys.push_back(Text(1, static_cast<char>(c)));
@@ -394,6 +407,11 @@ void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
         alt_ = true;
         return;
       }
+      if (seq_.size() == 1 && kStringIntroducers.find(static_cast<char>(b)) != std::string_view::npos) {
+        seq_ += static_cast<char>(b);
+        mode_ = Mode::kString;
+        return;
+      }
       switch (NextStep(seq_, b)) {
         case Step::kMore:
           if (seq_.size() + 1 >= kMaxSeq) {
@@ -430,7 +448,11 @@ void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
       }
       return;
     case Mode::kMouse:
-      if (--need_ == 0) Reset();
+      Mouse(b, keys);
+      return;
+    case Mode::kString:
+    case Mode::kStringEsc:
+      String(b, keys);
       return;
     case Mode::kUtf8:
       if (b < lo_ || b > hi_) {
@@ -449,6 +471,50 @@ void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
       }
       return;
   }
+}
+
+// A report's character is a byte, or in the UTF-8 coordinate mode (1005) a
+// lead byte and its continuation bytes. A lead byte that no continuation
+// follows was a raw coordinate after all.
+void KeyDecoder::Mouse(uint8_t b, std::vector<Text>& keys) {
+  if (tail_ > 0) {
+    if (b >= 0x80 && b <= 0xBF) {
+      if (--tail_ == 0 && need_ == 0) Reset();
+      return;
+    }
+    tail_ = 0;
+    if (need_ == 0) {
+      Reset();
+      Ground(b, keys);
+      return;
+    }
+  }
+  --need_;
+  if (b >= 0xC2 && b <= 0xF4) tail_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+  if (need_ == 0 && tail_ == 0) Reset();
+}
+
+// Inside a control string: nothing of it is kept, nothing of it is a key.
+void KeyDecoder::String(uint8_t b, std::vector<Text>& keys) {
+  if (mode_ == Mode::kStringEsc) {
+    Reset();
+    if (b == '\\') return;  // ST
+    mode_ = Mode::kEscape;
+    seq_.assign(1, '\033');
+    Byte(b, keys);
+    return;
+  }
+  // BEL or ST ends it; CAN and SUB cancel it, as a terminal does.
+  if (b == 0x07 || b == 0x18 || b == 0x1A || (!utf8_ && b == 0x9C)) {
+    Reset();
+    return;
+  }
+  if (b == 0x1B) {
+    mode_ = Mode::kStringEsc;
+    return;
+  }
+  // Past its introducer: no longer a key typed with Alt.
+  seq_.clear();
 }
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms, std::vector<Text>& keys) {

@@ -9,9 +9,14 @@
 // adds Alt (rxvt). A complete sequence is looked up in the table; modifiers
 // in the xterm form (;m) and the rxvt suffixes ($ ^ @) are applied to the
 // plain key of the same sequence. Sequences that name no key are swallowed,
-// an X10 mouse report (ESC [ M and three raw bytes) with its three bytes.
-// A sequence still incomplete kEscDelayMs after its last byte is flushed:
-// ESC alone is Esc, ESC [ and ESC O are Alt+[ and Alt+O, longer ones vanish.
+// an X10 mouse report (ESC [ M and three characters, raw bytes or, in the
+// UTF-8 coordinate mode, UTF-8 characters) with its three characters. A
+// control string (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _, and
+// their 8-bit forms outside UTF-8) is swallowed whole up to its BEL or ST; a
+// CAN or SUB cancels it, an ESC that starts no ST ends it and starts a
+// sequence. A sequence still incomplete kEscDelayMs after its last byte is
+// flushed: ESC alone is Esc, ESC and a string's introducer alone is Alt and
+// that key (ESC [ and ESC O too), longer ones vanish.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +63,12 @@ class KeyDecoder {
     uint16_t key = 0;  // a byte 0-255, or one of the named keys from 256
     uint8_t mods = 0;
   };
-  enum class Mode : uint8_t { kGround, kEscape, kDiscard, kMouse, kUtf8 };
+  enum class Mode : uint8_t { kGround, kEscape, kDiscard, kMouse, kUtf8, kString, kStringEsc };
 
   void Byte(uint8_t b, std::vector<Text>& keys);
   void Ground(uint8_t b, std::vector<Text>& keys);
+  void Mouse(uint8_t b, std::vector<Text>& keys);
+  void String(uint8_t b, std::vector<Text>& keys);
   void Complete(std::vector<Text>& keys);
   void Flush(std::vector<Text>& keys);
   bool Resolve(std::string_view seq, KeyId& id) const;
@@ -78,7 +85,8 @@ class KeyDecoder {
   bool alt_ = false;  // an ESC came before the sequence
   std::string seq_;   // the sequence so far, from its ESC; bounded
   char32_t code_ = 0;
-  int need_ = 0;  // UTF-8 continuation or mouse report bytes still to come
+  int need_ = 0;  // UTF-8 continuation bytes, or mouse report characters, still to come
+  int tail_ = 0;  // continuation bytes of a mouse report's character
   uint8_t lo_ = 0x80, hi_ = 0xBF;
   int64_t last_ms_ = 0;
 };

@@ -4,13 +4,20 @@
 #include <curses.h>
 
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +38,94 @@ int64_t MonotonicMs() {
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
+// While the terminal has this much still to take, drawing waits.
+constexpr size_t kBacklog = 64 * 1024;
+// How long a signal's ending waits for the terminal to take the last output.
+constexpr int kEndGraceMs = 200;
+// Once the terminal took nothing after it said it would take some.
+constexpr int kRetryMs = 10;
+// The keyboard's suspend character, which raw keys make an ordinary byte.
+const Text kCtrlZ = "\x1a";
+
+// Takes Ctrl+Z out of the keys from `from` on; true when there was one.
+bool TakeCtrlZ(std::vector<Text>& presses, size_t from) {
+  const auto gone = std::remove(presses.begin() + static_cast<std::ptrdiff_t>(from), presses.end(), kCtrlZ);
+  if (gone == presses.end()) return false;
+  presses.erase(gone, presses.end());
+  return true;
+}
+
+// The terminal's size as ncurses is to know it; false, and 24 x 80, when the
+// terminal does not tell.
+bool ScreenSize(int& rows, int& cols) {
+  struct winsize ws {};
+  const bool told = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+  rows = told ? std::min<int>(ws.ws_row, kLargestSide) : 24;
+  cols = told ? std::min<int>(ws.ws_col, kLargestSide) : 80;
+  return told;
+}
+
+// Whether this much memory can still be had. ncurses does not survive every
+// allocation that fails, so it starts only with room to spare: its three
+// screens, and a megabyte for the rest.
+bool RoomForScreens() {
+  int rows, cols;
+  ScreenSize(rows, cols);
+  const size_t size = (size_t{1} << 20) + 3 * sizeof(cchar_t) * static_cast<size_t>(rows * cols);
+  void* room = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, size);
+  return true;
+}
+
+// Whether the system refused what Open needed: no descriptor left, or no
+// memory. Asked while what Open holds is still held.
+int SystemRefusal() {
+  const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == EMFILE || errno == ENFILE ? errno : 0;
+  close(fd);
+  return RoomForScreens() ? 0 : ENOMEM;
+}
+
+// Everything waiting on a descriptor that may have O_NONBLOCK set by some
+// other program: standard output outside full screen.
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd out = {fd, POLLOUT, 0};
+      poll(&out, 1, -1);
+    } else if (n == 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// ncurses on a memory file, at the terminal's size as far as ncurses is to
+// know it. Unable to ask the terminal, it takes its first size from LINES
+// and COLUMNS, which hold it for the length of the call only.
+struct screen* NewScreen(const char* term, FILE* out) {
+  int rows, cols;
+  ScreenSize(rows, cols);
+  const std::pair<const char*, int> sizes[] = {{"LINES", rows}, {"COLUMNS", cols}};
+  std::optional<std::string> kept[2];
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(sizes[i].first)) kept[i] = value;
+    setenv(sizes[i].first, std::to_string(sizes[i].second).c_str(), 1);
+  }
+  use_env(TRUE);
+  struct screen* screen = newterm(term, out, stdin);
+  for (int i = 0; i < 2; ++i) {
+    if (kept[i])
+      setenv(sizes[i].first, kept[i]->c_str(), 1);
+    else
+      unsetenv(sizes[i].first);
+  }
+  return screen;
+}
+
 }  // namespace
 
 TerminalDevice::TerminalDevice() = default;
@@ -41,64 +136,66 @@ bool TerminalDevice::Redirected() {
   return !IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
 }
 
+// False with errno EMFILE, ENFILE or ENOMEM where the system refused what
+// was needed, else with errno 0.
 bool TerminalDevice::Open() {
   if (open_) return true;
   if (Redirected()) {
     LeaveFailureReason(IsTerminal(STDIN_FILENO) ? "standard output is not a terminal"
                                                 : "standard input is not a terminal");
+    errno = 0;
+    return false;
+  }
+  if (!RoomForScreens()) {
+    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(ENOMEM));
+    errno = ENOMEM;
     return false;
   }
   const char* term = std::getenv("TERM");
   const TerminalTraits traits = ReadTerminalTraits(term);
   if (!ShowsColorText(traits)) {
     LeaveFailureReason(NoColorTextReason(term, traits));
-    return false;
+    // Unknown may also mean that its terminfo file could not be opened.
+    return Refuse();
   }
   LeaveFailureReason(std::string("TERM=") + term + ": the terminal could not be set up");
 
   struct termios found;
-  if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return Refuse();
   EnsureLocale();
   utf8_ = LocaleIsUtf8();
   decoder_ = MakeKeyDecoder(traits, utf8_);
   decoder_set_ = true;
   KeepFoundModes(found, traits.restore);
   // Ours before newterm, which installs its own only where it finds none.
-  if (!CatchSignals(true)) {
-    Close();
-    return false;
-  }
+  CatchSignals(true);
+  if (!OpenOutput()) return Refuse();
 
-  screen_ = newterm(term, stdout, stdin);
-  if (screen_ == nullptr) {
-    Close();
-    return false;
-  }
+  screen_ = NewScreen(term, drawn_);
+  if (screen_ == nullptr) return Refuse();
   set_term(screen_);
   open_ = true;
-  LeaveFailureReason("");
-  raw();
-  noecho();
   nonl();
   typeahead(-1);
   leaveok(stdscr, TRUE);
   curs_set(0);
-  // Every byte as typed: no echo, no CR translation, no stripped eighth bit.
-  struct termios keys;
-  if (tcgetattr(STDIN_FILENO, &keys) == 0) {
-    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    def_prog_mode();
-  }
+  // Every byte as typed: no echo, no CR translation, no stripped eighth
+  // bit. ncurses, writing into a file, cannot set modes: this is all.
+  keys_ = found;
+  keys_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  keys_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK);
+  // ncurses may move the cursor with tabs, which expanded would overwrite.
+  keys_.c_oflag &= ~static_cast<tcflag_t>(TABDLY);
+  keys_.c_cc[VMIN] = 1;
+  keys_.c_cc[VTIME] = 0;
+  if (!SetModes(keys_)) return Refuse();
   SetUpColors(traits);
   SetUpGlyphs(utf8_);
   shown_valid_ = false;
   too_small_ = false;
   top_ = left_ = -1;
   Repaint();
+  LeaveFailureReason("");
   return true;
 }
 
@@ -144,20 +241,173 @@ void TerminalDevice::SetUpColors(const TerminalTraits& traits) {
   }
 }
 
-// The one shutdown path, whatever the ending (a normal end, a failed Open, a
-// hangup, a signal): back to the modes found, our handlers gone. Then a
-// request to end that came meanwhile is carried out.
 void TerminalDevice::Close() {
+  Shutdown(-1);
+  EndIfAsked();
+}
+
+// Shuts down for a failed Open, first asking why while what it got is still
+// held.
+bool TerminalDevice::Refuse() {
+  const int refusal = SystemRefusal();
+  if (refusal != 0) LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(refusal));
+  Shutdown(0);
+  EndIfAsked();
+  errno = refusal;
+  return false;
+}
+
+// The one shutdown path, whatever the ending (a normal end, a failed Open, a
+// hangup, a signal): the full screen undone, back to the modes found, our
+// handlers gone. The terminal gets wait_ms (-1: as long as it takes, or
+// until a request to end) to take the last output; else only the short
+// text that undoes the full screen goes, as far as it takes it at once.
+void TerminalDevice::Shutdown(int wait_ms) {
   if (open_) {
     open_ = false;
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    Collect();
   }
-  RestoreFoundModes(TCSADRAIN);
+  if (!Send(wait_ms)) {
+    pending_.clear();
+    WriteRestoreText();
+  }
+  CloseOutput();
+  RestoreFoundModes();
+  held_ = false;
   outside_read_ = false;
   ReleaseSignals();
-  EndIfAsked();
+}
+
+[[noreturn]] void TerminalDevice::EndNow(int sig) {
+  Shutdown(kEndGraceMs);
+  DieBy(sig);
+}
+
+// ---- The way out to the terminal.
+
+bool TerminalDevice::OpenOutput() {
+  // A description of the terminal of our own, so that its O_NONBLOCK is
+  // nobody else's business.
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  char name[PATH_MAX];
+  out_fd_ = -1;
+  if (ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) out_fd_ = open(name, kFlags);
+  if (out_fd_ < 0 && errno != EMFILE && errno != ENFILE) out_fd_ = open("/proc/self/fd/1", kFlags);
+  struct stat mine, theirs;
+  if (out_fd_ >= 0 && (fstat(out_fd_, &mine) != 0 || fstat(STDOUT_FILENO, &theirs) != 0 ||
+                       mine.st_rdev != theirs.st_rdev)) {
+    close(out_fd_);
+    out_fd_ = -1;
+    errno = 0;
+  }
+  if (out_fd_ < 0) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return false;
+    // Not ours to open (another user's terminal): the shared one, made
+    // non-blocking for each write alone.
+    out_fd_ = STDOUT_FILENO;
+  }
+  KeepOutput(out_fd_);
+  const int drawn = memfd_create("zenkapur-screen", MFD_CLOEXEC);
+  if (drawn < 0) return false;
+  drawn_ = fdopen(drawn, "w");
+  if (drawn_ == nullptr) {
+    close(drawn);
+    return false;
+  }
+  return true;
+}
+
+void TerminalDevice::CloseOutput() {
+  if (drawn_ != nullptr) std::fclose(drawn_);
+  drawn_ = nullptr;
+  if (out_fd_ >= 0 && out_fd_ != STDOUT_FILENO) close(out_fd_);
+  out_fd_ = -1;
+  KeepOutput(STDOUT_FILENO);
+  pending_.clear();
+}
+
+// Moves what ncurses wrote into the memory file on to pending_.
+void TerminalDevice::Collect() {
+  if (drawn_ == nullptr) return;
+  const int fd = fileno(drawn_);
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end <= 0) return;
+  const size_t at = pending_.size();
+  pending_.resize(at + static_cast<size_t>(end));
+  size_t got = 0;
+  while (got < static_cast<size_t>(end)) {
+    const ssize_t n = pread(fd, pending_.data() + at + got, static_cast<size_t>(end) - got,
+                            static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  pending_.resize(at + got);
+  if (ftruncate(fd, 0) != 0) {
+    // The file keeps its old bytes; the offset going back is what counts.
+  }
+  lseek(fd, 0, SEEK_SET);
+}
+
+// Writes pending_ as far as the terminal takes it, waiting up to wait_ms
+// (-1: as long as it takes) for the rest. False when some is left: time up,
+// a request to end came, or the terminal is gone (then nothing is left).
+bool TerminalDevice::Send(int wait_ms) {
+  const int64_t start = MonotonicMs();
+  bool promised = false;  // the terminal said it would take some
+  while (!pending_.empty()) {
+    const ssize_t n = WriteWithoutBlocking(out_fd_, pending_.data(), pending_.size());
+    if (n > 0) {
+      pending_.erase(0, static_cast<size_t>(n));
+      promised = false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      pending_.clear();
+      return false;
+    }
+    if (EndRequested()) return false;
+    int left = -1;
+    if (wait_ms >= 0) {
+      const int64_t rest = wait_ms - (MonotonicMs() - start);
+      if (rest <= 0) return false;
+      left = static_cast<int>(rest);
+    }
+    if (promised) {
+      // It said so and took nothing (room for less than one character):
+      // a pause rather than a spin.
+      WaitForEvents(nullptr, 0, left >= 0 ? std::min(left, kRetryMs) : kRetryMs, false);
+      promised = false;
+      continue;
+    }
+    struct pollfd out = {out_fd_, POLLOUT, 0};
+    if (WaitForEvents(&out, 1, left, false) > 0) {
+      if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        pending_.clear();
+        return false;
+      }
+      promised = true;
+    }
+  }
+  return true;
+}
+
+// ncurses' refresh, into the memory file, and on to the terminal as far as
+// it takes it now. While the terminal is far behind, the refresh waits: the
+// changes add up in ncurses and go in one once it has caught up.
+void TerminalDevice::Refresh() {
+  if (pending_.size() > kBacklog) {
+    held_ = true;
+    return;
+  }
+  held_ = false;
+  refresh();
+  Collect();
+  Send(0);
 }
 
 // ---- Output.
@@ -198,7 +448,7 @@ void TerminalDevice::DrawNotice(int rows_needed) {
     const int x = COLS > len ? (COLS - len) / 2 : 0;
     mvaddnstr(top + i, x, lines[i].c_str(), COLS - x);
   }
-  refresh();
+  Refresh();
 }
 
 void TerminalDevice::Draw() {
@@ -236,15 +486,14 @@ void TerminalDevice::Draw() {
     }
   }
   shown_valid_ = true;
-  if (changed) refresh();
+  if (changed) Refresh();
 }
 
 // Everything again, at the terminal's present size.
 void TerminalDevice::Repaint() {
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS))
-    resize_term(ws.ws_row, ws.ws_col);
+  // Centred within what ncurses is told, which is plenty.
+  int rows, cols;
+  if (ScreenSize(rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
   clearok(curscr, TRUE);
   shown_valid_ = false;
   too_small_ = false;
@@ -270,8 +519,8 @@ void TerminalDevice::WritePlain(std::string_view text, bool line_end) {
     out = text;
     if (line_end) out += "\r\n";
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, out);
 }
 
 double TerminalDevice::Now() {
@@ -307,52 +556,64 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
     decoder_set_ = true;
   }
   KeepFoundModes(found, "");
-  if (!CatchSignals(false)) {
-    Close();
-    return;
-  }
+  CatchSignals(false);
   outside_read_ = true;
   struct termios keys = found;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+  // Without it a key would wait for Enter; the wait is still a wait.
+  SetModes(keys);
   ReadLoop(timeout_ms, presses);
   EndOutsideRead();
 }
 
 void TerminalDevice::EndOutsideRead() {
-  // Not TCSADRAIN's wait, and not TCSAFLUSH, which would drop typed keys.
-  RestoreFoundModes(TCSANOW);
+  // Not TCSAFLUSH, which would drop typed keys.
+  RestoreFoundModes();
   outside_read_ = false;
   ReleaseSignals();
   EndIfAsked();
 }
 
 // Waits for bytes, a signal or the end of timeout_ms (none when negative),
-// whichever is first, and decodes what came. An incomplete escape sequence
-// is flushed only after a wait that saw no byte for its whole delay: bytes
-// already waiting when we come back late still belong to it.
+// whichever is first, and decodes what came; meanwhile the terminal gets
+// what is drawn as it takes it. An incomplete escape sequence is flushed
+// only after a wait that saw no byte for its whole delay: bytes already
+// waiting when we come back late still belong to it.
 void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
   const size_t before = presses.size();
   const bool forever = timeout_ms < 0;
   const int64_t start = MonotonicMs();
   for (bool first = true;; first = false) {
-    if (ServeSignals()) return;
+    // Served, signals end the read, but only after a look at the keys
+    // already typed: a storm of resizes cannot keep them out.
+    const bool served = ServeSignals();
     const int64_t now = MonotonicMs();
     const int64_t left = timeout_ms - (now - start);
     if (!first && !forever && left <= 0) return;
-    int wait = forever ? -1 : left > 0 ? static_cast<int>(left) : 0;
+    int wait = served ? 0 : forever ? -1 : left > 0 ? static_cast<int>(left) : 0;
     const int escape = decoder_.MsToExpiry(now);
     if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
+    // Output to pass on: a wake-up when the terminal takes it, or soon when
+    // it took nothing the last time it said it would.
+    const bool behind = !pending_.empty();
+    const bool retry = behind && now < out_retry_ms_;
+    if (retry && (wait < 0 || out_retry_ms_ - now < wait)) wait = static_cast<int>(out_retry_ms_ - now);
 
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, wait);
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0},
+                            {behind && !retry ? out_fd_ : -1, POLLOUT, 0}};
+    const int ready = WaitForEvents(fds, 2, wait, true);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       Hangup();
     }
-    if (fds[1].revents & POLLIN) DrainSignalWake();
+    if (behind && (fds[1].revents || (retry && MonotonicMs() >= out_retry_ms_))) {
+      const size_t had = pending_.size();
+      Send(0);
+      if (!pending_.empty() && pending_.size() == had) out_retry_ms_ = MonotonicMs() + kRetryMs;
+      if (held_ && pending_.size() <= kBacklog) Refresh();
+    }
     bool input = false;
     if (fds[0].revents & POLLIN) {
       char buf[512];
@@ -367,14 +628,18 @@ void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
       Hangup();
     }
     if (!input) decoder_.Expire(MonotonicMs(), presses);
-    if (presses.size() > before) return;
+    if (open_ && TakeCtrlZ(presses, before)) {
+      Suspend();
+      Repaint();
+    }
+    if (presses.size() > before || served) return;
   }
 }
 
 // The terminal is gone (closed window, killed pane): what can be restored
 // is, and the process ends as a hangup would end it.
 void TerminalDevice::Hangup() {
-  Close();
+  Shutdown(0);
   DieBy(SIGHUP);
 }
 
@@ -382,17 +647,14 @@ void TerminalDevice::Hangup() {
 bool TerminalDevice::ServeSignals() {
   if (!SignalsPending()) return false;
   const SignalsSeen seen = TakeSignals();
-  if (seen.end) {
-    Close();
-    DieBy(seen.end);
-  }
+  if (seen.end) EndNow(seen.end);
   if (!open_) return true;
   if (seen.suspend) {
     Suspend();
   } else if (seen.resume) {
     // Stopped by a signal we cannot catch: the shell may have set its own
     // modes meanwhile.
-    reset_prog_mode();
+    SetModes(keys_);
   }
   Repaint();
   return true;
@@ -402,7 +664,11 @@ bool TerminalDevice::ServeSignals() {
 // continued.
 void TerminalDevice::Suspend() {
   endwin();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &FoundModes());
+  Collect();
+  // The main screen reaches the terminal before the shell takes it over.
+  Send(-1);
+  if (const int sig = EndRequested()) EndNow(sig);
+  SetModes(FoundModes());
   StopHere();
-  reset_prog_mode();
+  SetModes(keys_);
 }

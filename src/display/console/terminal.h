@@ -3,15 +3,32 @@
 // Full-screen mode: the alternate screen, raw keys read by our own decoder
 // from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid centred
 // on black (rows 1-24 alone in a 24-row window). Signal handlers only set a
-// flag and wake the read through a self-pipe; ReadKeys acts on them at once,
-// also in a wait without a timeout. There is one terminal per process.
+// flag; every wait of the device (for keys, or for the terminal to take
+// output), a wait without a timeout too, ends as soon as one comes, and the
+// device acts on it there: a request to end is carried out at once, whether
+// or not the terminal reads.
+//
+// ncurses never writes to the terminal itself: it draws into a memory file,
+// and the device passes that on through a descriptor of its own that never
+// blocks. A terminal that stops reading holds up the drawing, never the
+// game. ncurses is told at most kLargestSide rows and columns, whatever the
+// terminal says. There is one terminal per process.
 #pragma once
 
+#include <termios.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "display/console/device.h"
 #include "display/console/keys.h"
 #include "display/console/terminfo.h"
+
+// More rows or columns than any window the game can use; ncurses breaks at
+// 32768 and spends seconds and gigabytes well before.
+inline constexpr int kLargestSide = 1000;
 
 class TerminalDevice : public ConsoleDevice {
  public:
@@ -26,6 +43,14 @@ class TerminalDevice : public ConsoleDevice {
   void WritePlain(std::string_view text, bool line_end) override;
 
  private:
+  bool Refuse();
+  void Shutdown(int wait_ms);
+  [[noreturn]] void EndNow(int sig);
+  bool OpenOutput();
+  void CloseOutput();
+  void Collect();
+  bool Send(int wait_ms);
+  void Refresh();
   void ReadLoop(int timeout_ms, std::vector<Text>& presses);
   void ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses);
   void EndOutsideRead();
@@ -40,6 +65,12 @@ class TerminalDevice : public ConsoleDevice {
   void DrawCell(int row, int col, ScreenCell cell);
 
   bool open_ = false;
+  struct termios keys_ {};  // the modes while full screen
+  int out_fd_ = -1;         // the terminal, for writes that never block
+  FILE* drawn_ = nullptr;   // the memory file ncurses writes into
+  std::string pending_;     // drawn, not yet taken by the terminal
+  bool held_ = false;       // a refresh waits for the terminal to catch up
+  int64_t out_retry_ms_ = 0;  // the terminal took nothing when it said it would
   bool outside_read_ = false;  // the tty is in key mode for one read
   struct screen* screen_ = nullptr;
   KeyDecoder decoder_;

@@ -3,77 +3,90 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace {
 
-volatile sig_atomic_t gEnd = 0;
-volatile sig_atomic_t gSuspend = 0;
-volatile sig_atomic_t gResume = 0;
-volatile sig_atomic_t gResize = 0;
-int gWakeRead = -1;
-volatile sig_atomic_t gWakeWrite = -1;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<size_t>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free,
+              "the handlers read these");
+
+std::atomic<int> gEnd{0};
+std::atomic<int> gSuspend{0};
+std::atomic<int> gResume{0};
+std::atomic<int> gResize{0};
 
 struct termios gFound;
-volatile sig_atomic_t gFoundKept = 0;
-char gRestore[512];
-volatile sig_atomic_t gRestoreLen = 0;
+std::atomic<int> gFoundKept{0};
+std::string gRestoreStore;
+std::atomic<const char*> gRestore{nullptr};
+std::atomic<size_t> gRestoreLen{0};
+std::atomic<int> gOutput{STDOUT_FILENO};
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Raised from outside, or by the kernel for a limit: served at the next wait.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                               SIGPROF, SIGIO,   SIGPWR};
 constexpr int kScreenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kMaxSignal = 65;
+// Raised by what the process itself does: nothing after them can wait.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kMaxSignal = NSIG;
 struct sigaction gBefore[kMaxSignal];
 bool gCaught[kMaxSignal];
+sigset_t gFlagged;  // the signals whose handler sets a flag
+
+// For the crash handler alone: a sanitizer brings a stack of its own.
+alignas(16) char gCrashStack[64 * 1024];
 
 void OnSignal(int sig) {
-  const int saved = errno;
   switch (sig) {
     case SIGTSTP:
-      gSuspend = 1;
+      gSuspend.store(1);
       break;
     case SIGCONT:
-      gResume = 1;
+      gResume.store(1);
       break;
     case SIGWINCH:
-      gResize = 1;
+      gResize.store(1);
       break;
-    default:
-      gEnd = sig;
+    default: {
+      int none = 0;
+      gEnd.compare_exchange_strong(none, sig);
+    }
   }
-  const int fd = gWakeWrite;
-  const char byte = 0;
-  if (fd >= 0 && write(fd, &byte, 1) < 0) {
-    // A full pipe wakes the read all the same.
-  }
-  errno = saved;
+}
+
+// A fault comes again when the instruction runs again.
+bool Refaults(int sig, const siginfo_t* info) {
+  return info != nullptr && info->si_code > 0 &&
+         (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL);
 }
 
 // Undoes the full screen and the modes, then lets the signal meet the
 // action it had before us: the default, or a sanitizer's report.
 void OnCrash(int sig, siginfo_t* info, void*) {
-  if (gRestoreLen > 0 && write(STDOUT_FILENO, gRestore, static_cast<size_t>(gRestoreLen)) < 0) {
-    // Nothing more can be done for the screen.
-  }
-  if (gFoundKept) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+  const int saved = errno;
+  WriteRestoreText();
+  if (gFoundKept.load()) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
   struct sigaction before = gBefore[sig];
   if (before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
   sigaction(sig, &before, nullptr);
-  // A fault comes again when the instruction runs again; a sent signal has
-  // to be sent again.
-  if (info == nullptr || info->si_code <= 0) raise(sig);
+  // Blocked while we run, it comes once we return.
+  if (!Refaults(sig, info)) raise(sig);
+  errno = saved;
 }
 
 // When exit() runs while the full screen is up, nothing else gives the
 // terminal back.
 void RestoreAtExit() {
-  if (!gFoundKept) return;
-  if (gRestoreLen > 0 && write(STDOUT_FILENO, gRestore, static_cast<size_t>(gRestoreLen)) < 0) {
-  }
-  tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+  if (!gFoundKept.load()) return;
+  WriteRestoreText();
+  SetModes(gFound);
 }
 
 void Catch(int sig, const struct sigaction& action) {
@@ -83,7 +96,23 @@ void Catch(int sig, const struct sigaction& action) {
   if (gBefore[sig].sa_handler == SIG_IGN && sig != SIGCONT && sig != SIGWINCH) {
     sigaction(sig, &gBefore[sig], nullptr);
     gCaught[sig] = false;
+    return;
   }
+  if (action.sa_handler == OnSignal) sigaddset(&gFlagged, sig);
+}
+
+void UseCrashStack() {
+  stack_t now;
+  // A sanitizer may have set one up already; it serves us as well.
+  if (sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = gCrashStack;
+  ours.ss_size = sizeof gCrashStack;
+  sigaltstack(&ours, nullptr);
+}
+
+bool Pending(bool any_signal) {
+  return any_signal ? SignalsPending() : gEnd.load() != 0;
 }
 
 }  // namespace
@@ -91,43 +120,76 @@ void Catch(int sig, const struct sigaction& action) {
 void KeepFoundModes(const struct termios& found, std::string_view restore) {
   static bool at_exit = false;
   if (!at_exit) at_exit = std::atexit(RestoreAtExit) == 0;
+  gRestoreLen.store(0);
+  gRestore.store(nullptr);
+  gRestoreStore.assign(restore);
+  gRestore.store(gRestoreStore.data());
+  gRestoreLen.store(gRestoreStore.size());
   gFound = found;
-  const size_t n = restore.size() <= sizeof gRestore ? restore.size() : 0;
-  std::memcpy(gRestore, restore.data(), n);
-  gRestoreLen = static_cast<sig_atomic_t>(n);
-  gFoundKept = 1;
+  gFoundKept.store(1);
 }
 
 const struct termios& FoundModes() { return gFound; }
 
-void RestoreFoundModes(int when) {
-  if (gFoundKept) tcsetattr(STDIN_FILENO, when, &gFound);
-  gFoundKept = 0;
-  gRestoreLen = 0;
+void RestoreFoundModes() {
+  if (gFoundKept.load()) SetModes(gFound);
+  gFoundKept.store(0);
+  gRestoreLen.store(0);
 }
 
-bool CatchSignals(bool full_screen) {
-  if (gWakeRead < 0) {
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    gWakeRead = fds[0];
-    gWakeWrite = fds[1];
+void KeepOutput(int fd) { gOutput.store(fd >= 0 ? fd : STDOUT_FILENO); }
+
+void WriteRestoreText() {
+  const char* text = gRestore.load();
+  size_t left = gRestoreLen.load();
+  if (text == nullptr) return;
+  const int fd = gOutput.load();
+  while (left > 0) {
+    const ssize_t n = WriteWithoutBlocking(fd, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
   }
-  gSuspend = 0;
-  gResume = 0;
-  gResize = 0;
+}
+
+bool SetModes(const struct termios& modes) {
+  for (;;) {
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+ssize_t WriteWithoutBlocking(int fd, const void* data, size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  // Shared with whoever else has the terminal open: non-blocking for this
+  // one write only.
+  const bool toggle = flags >= 0 && !(flags & O_NONBLOCK);
+  if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t n = write(fd, data, size);
+  const int saved = errno;
+  if (toggle) fcntl(fd, F_SETFL, flags);
+  errno = saved;
+  return n;
+}
+
+void CatchSignals(bool full_screen) {
+  gSuspend.store(0);
+  gResume.store(0);
+  gResize.store(0);
+  UseCrashStack();
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (const int sig : kEndSignals) Catch(sig, action);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, action);
   if (full_screen)
     for (const int sig : kScreenSignals) Catch(sig, action);
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
-  crash.sa_flags = SA_SIGINFO;
+  crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&crash.sa_mask);
   for (const int sig : kCrashSignals) Catch(sig, crash);
-  return true;
 }
 
 void ReleaseSignals() {
@@ -136,33 +198,40 @@ void ReleaseSignals() {
     sigaction(sig, &gBefore[sig], nullptr);
     gCaught[sig] = false;
   }
-  if (gWakeRead < 0) return;
-  const int write_end = gWakeWrite;
-  gWakeWrite = -1;
-  close(write_end);
-  close(gWakeRead);
-  gWakeRead = -1;
+  sigemptyset(&gFlagged);
 }
 
-int SignalWakeFd() { return gWakeRead; }
-
-void DrainSignalWake() {
-  char buf[64];
-  while (gWakeRead >= 0 && read(gWakeRead, buf, sizeof buf) > 0) {
+int WaitForEvents(struct pollfd* fds, nfds_t count, int timeout_ms, bool any_signal) {
+  // Blocked from the test to the wait, so that one coming in between still
+  // ends the wait: ppoll lets them in only while it waits.
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &gFlagged, &before);
+  int ready = -1;
+  int err = EINTR;
+  if (!Pending(any_signal)) {
+    struct timespec wait {};
+    wait.tv_sec = timeout_ms / 1000;
+    wait.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+    ready = ppoll(fds, count, timeout_ms < 0 ? nullptr : &wait, &before);
+    err = errno;
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = err;
+  return ready;
 }
 
-bool SignalsPending() { return gEnd || gSuspend || gResume || gResize; }
+bool SignalsPending() {
+  return gEnd.load() || gSuspend.load() || gResume.load() || gResize.load();
+}
+
+int EndRequested() { return gEnd.load(); }
 
 SignalsSeen TakeSignals() {
   SignalsSeen seen;
-  seen.end = gEnd;
-  seen.suspend = gSuspend;
-  gSuspend = 0;
-  seen.resume = gResume;
-  gResume = 0;
-  seen.resize = gResize;
-  gResize = 0;
+  seen.end = gEnd.load();
+  seen.suspend = gSuspend.exchange(0) != 0;
+  seen.resume = gResume.exchange(0) != 0;
+  seen.resize = gResize.exchange(0) != 0;
   return seen;
 }
 
@@ -179,7 +248,7 @@ void StopHere() {
   raise(SIGTSTP);
   // Continued; the SIGCONT that did it needs no more.
   sigaction(SIGTSTP, &ours, nullptr);
-  gResume = 0;
+  gResume.store(0);
 }
 
 void DieBy(int sig) {
@@ -196,5 +265,5 @@ void DieBy(int sig) {
 }
 
 void EndIfAsked() {
-  if (gEnd) DieBy(gEnd);
+  if (const int sig = gEnd.load()) DieBy(sig);
 }

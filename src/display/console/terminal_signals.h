@@ -1,11 +1,18 @@
 // Signals and the terminal modes found, for the terminal device.
 //
-// Handlers only set a flag and write a self-pipe that the device's read
-// polls; the device acts on them there. The crash handler alone acts at
-// once, with async-signal-safe calls only: it writes a prepared text that
-// undoes the full screen and sets the modes found back.
+// Every signal whose default action ends the process is caught, unless it
+// was ignored at start. Those sent from outside (and SIGTSTP, SIGCONT and
+// SIGWINCH in full-screen mode) only set a flag: the device's waits go
+// through WaitForEvents, which lets them in and returns as soon as one came,
+// and the device acts on them there. The crash signals act at once, on a
+// stack of their own so that a stack overflow is caught too, and with
+// async-signal-safe calls only: the prepared text that undoes the full
+// screen goes out without blocking, the modes found are set back, and the
+// signal meets the action it had before.
 #pragma once
 
+#include <poll.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string_view>
@@ -14,17 +21,28 @@
 // way of giving the terminal back, exit() and crashes included.
 void KeepFoundModes(const struct termios& found, std::string_view restore);
 const struct termios& FoundModes();
-// Sets the modes found again, if kept, and forgets them.
-void RestoreFoundModes(int when);
+// Sets the modes found again, if kept, and forgets them and the text.
+void RestoreFoundModes();
+// Where the text that undoes the full screen is written (standard output
+// unless told).
+void KeepOutput(int fd);
+// Writes it once, as far as the terminal takes it without waiting.
+void WriteRestoreText();
+
+// tcsetattr at once on standard input, again when a signal interrupts it.
+bool SetModes(const struct termios& modes);
+// One write that never blocks, even on a descriptor opened blocking.
+ssize_t WriteWithoutBlocking(int fd, const void* data, size_t size);
 
 // Ending signals and crashes always; SIGTSTP, SIGCONT and SIGWINCH in full-
-// screen mode. A signal ignored at start stays ignored. False when the
-// self-pipe cannot be made.
-bool CatchSignals(bool full_screen);
+// screen mode too.
+void CatchSignals(bool full_screen);
 void ReleaseSignals();
-// Readable once a signal came; -1 when nothing is caught.
-int SignalWakeFd();
-void DrainSignalWake();
+
+// poll() that a caught signal ends as well: -1 with EINTR once one came,
+// at once when one had come before the call. With any_signal false only a
+// request to end counts as one.
+int WaitForEvents(struct pollfd* fds, nfds_t count, int timeout_ms, bool any_signal);
 
 struct SignalsSeen {
   int end = 0;  // the signal that asked us to end
@@ -33,6 +51,8 @@ struct SignalsSeen {
   bool resize = false;
 };
 bool SignalsPending();
+// The signal that asked us to end, or 0.
+int EndRequested();
 // Takes what came; a request to end stays until it is carried out.
 SignalsSeen TakeSignals();
 

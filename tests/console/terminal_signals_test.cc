@@ -1,0 +1,142 @@
+// The signal handling under the terminal device, each case in a child of
+// its own: what a signal leaves behind stays there.
+#include "display/console/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Ended {
+  int status = 0;
+  std::string written;  // what the child wrote to its report pipe
+};
+
+// Runs body in a child with standard input on /dev/null, so that no mode
+// it sets can reach a terminal the tests run on.
+Ended RunChild(const std::function<void(int report)>& body) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    body(pipe_fds[1]);
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  Ended ended;
+  char buf[256];
+  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    ended.written.append(buf, static_cast<size_t>(n));
+  }
+  close(pipe_fds[0]);
+  waitpid(pid, &ended.status, 0);
+  return ended;
+}
+
+[[gnu::noinline]] int Deeper(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;
+  return Deeper(depth + 1) + frame[0];
+}
+
+// A stack overflow leaves no stack to run a handler on: the crash handler
+// has one of its own, writes the restore text and lets the fault end the
+// process.
+TEST(CrashHandler, StackOverflowStillGivesTheTerminalBack) {
+  const Ended ended = RunChild([](int report) {
+    struct termios modes {};
+    KeepFoundModes(modes, "restored");
+    KeepOutput(report);
+    CatchSignals(false);
+    Deeper(0);
+  });
+  EXPECT_EQ(ended.written, "restored");
+  if (kSanitized) {
+    // After ours, the sanitizer's report and its own way of ending.
+    EXPECT_TRUE(WIFSIGNALED(ended.status) || WEXITSTATUS(ended.status) == 1) << ended.status;
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status;
+    EXPECT_EQ(WTERMSIG(ended.status), SIGSEGV);
+  }
+}
+
+// The restore text is kept whole however long terminfo makes it.
+TEST(CrashHandler, WritesTheWholeRestoreText) {
+  const std::string text(5000, 'r');
+  const Ended ended = RunChild([&](int report) {
+    struct termios modes {};
+    KeepFoundModes(modes, text);
+    KeepOutput(report);
+    CatchSignals(false);
+    raise(SIGBUS);
+  });
+  EXPECT_EQ(ended.written, text);
+  EXPECT_TRUE(WIFSIGNALED(ended.status) || (kSanitized && WEXITSTATUS(ended.status) == 1))
+      << ended.status;
+}
+
+// A signal that came before the wait began ends it at once: the wait can
+// never sleep on a request it has not seen.
+TEST(WaitForEvents, EndsAtOnceForASignalThatCameBefore) {
+  const Ended ended = RunChild([](int report) {
+    CatchSignals(false);
+    raise(SIGTERM);
+    struct timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const int ready = WaitForEvents(nullptr, 0, 5000, false);
+    const int err = errno;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const long ms = (end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000;
+    const std::string line = std::to_string(ready) + " " + (err == EINTR ? "EINTR" : "other") +
+                             " " + (ms < 1000 ? "at once" : "late") + " " +
+                             std::to_string(EndRequested());
+    if (write(report, line.data(), line.size()) < 0) _exit(2);
+    EndIfAsked();
+  });
+  EXPECT_EQ(ended.written, "-1 EINTR at once " + std::to_string(SIGTERM));
+  ASSERT_TRUE(WIFSIGNALED(ended.status)) << ended.status;
+  EXPECT_EQ(WTERMSIG(ended.status), SIGTERM);
+}
+
+// While only a request to end counts, other signals neither end the wait
+// nor get lost.
+TEST(WaitForEvents, OtherSignalsWaitTheirTurn) {
+  const Ended ended = RunChild([](int report) {
+    CatchSignals(true);
+    raise(SIGWINCH);
+    const int ready = WaitForEvents(nullptr, 0, 50, false);
+    const SignalsSeen seen = TakeSignals();
+    const std::string line = std::to_string(ready) + (seen.resize ? " resize" : " none") +
+                             (TakeSignals().resize ? " twice" : "");
+    if (write(report, line.data(), line.size()) < 0) _exit(2);
+  });
+  EXPECT_EQ(ended.written, "0 resize");
+  EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.status;
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+// Conditions a player cannot see coming: a terminal that stops reading, a
+// system that refuses descriptors or memory, absurd window sizes, any signal
+// that ends a process, Ctrl+Z, and terminal replies among the keys. Whatever
+// comes, the game answers or ends cleanly, by the signal that ended it, and
+// never spins.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "e2e/checks.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kBank = "CRANE";
+
+// SIGQUIT and the signals that dump core would leave a core file behind.
+class NoCoreFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
+
+// The game's terminal opened anew from here, as any program on the same
+// terminal could: to stop its output, or to set a size that the harness's
+// own screen does not take on.
+class GameTerminal {
+ public:
+  explicit GameTerminal(pid_t pid)
+      : fd_(open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDWR | O_NOCTTY)) {}
+  ~GameTerminal() { Close(); }
+  GameTerminal(const GameTerminal&) = delete;
+  GameTerminal& operator=(const GameTerminal&) = delete;
+
+  bool Opened() const { return fd_ >= 0; }
+  // As a stalled emulator or link: the game's writes are not taken.
+  void StopOutput() { tcflow(fd_, TCOOFF); }
+  void SetSize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(fd_, TIOCSWINSZ, &ws);
+  }
+  // Output flows again; the terminal ends once the game is gone.
+  void Close() {
+    if (fd_ < 0) return;
+    tcflow(fd_, TCOON);
+    close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// O_NONBLOCK on the very description the game's standard output uses, as
+// an earlier program can leave it.
+bool SetSharedNonBlocking(pid_t pid) {
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_getfd)
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return false;
+  const int fd = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, STDOUT_FILENO, 0));
+  close(pidfd);
+  if (fd < 0) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  const bool set = flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  close(fd);
+  return set;
+#else
+  (void)pid;
+  return false;
+#endif
+}
+
+::testing::AssertionResult AtEntry(Session& s) {
+  if (auto game = StartGame(s, kBank); !game) return game;
+  s.Send("ab");
+  return WaitForEntry(s, 1, "AB");
+}
+
+// Ends within `limit`, judged by the kernel, not by what reaches the screen.
+::testing::AssertionResult EndsWithin(Session& s, Duration limit) {
+  const auto start = Clock::now();
+  if (s.WaitUntil([&] { return s.Exited(); }, limit)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "still running after "
+         << std::chrono::duration_cast<Duration>(Clock::now() - start).count()
+         << " ms, state " << ProcessState(s.Pid());
+}
+
+struct StallCase {
+  int sig;
+  bool nonblocking;  // O_NONBLOCK left on the terminal by an earlier program
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) {
+  *os << sigabbrev_np(c.sig) << (c.nonblocking ? " nonblocking" : "");
+}
+
+class StalledTerminal : public NoCoreFiles, public ::testing::WithParamInterface<StallCase> {};
+
+// The terminal takes nothing more while the game draws: the game waits
+// without spinning, and an ending signal still ends it within a second, by
+// that signal, with the modes given back.
+TEST_P(StalledTerminal, EndsWithinASecondByTheSignal) {
+  const StallCase& c = GetParam();
+  const bool crash = c.sig == SIGSEGV;
+  // Its report written to the stalled terminal, the sanitizer waits for it.
+  if (crash && kSanitized) GTEST_SKIP() << "the sanitizer's own report blocks";
+  Session s(GameOptions());
+  ASSERT_TRUE(AtEntry(s));
+  {
+    GameTerminal terminal(s.Pid());
+    ASSERT_TRUE(terminal.Opened());
+    if (c.nonblocking && !SetSharedNonBlocking(s.Pid()))
+      GTEST_SKIP() << "cannot reach the game's descriptor here";
+    terminal.StopOutput();
+    s.Send("cde");
+    EXPECT_TRUE(StaysIdle(s));
+    s.Signal(c.sig);
+    EXPECT_TRUE(EndsWithin(s, Duration{1000}));
+  }
+  ASSERT_TRUE(s.WaitForExit()) << "state " << ProcessState(s.Pid());
+  EXPECT_EQ(s.TermSignal(), c.sig);
+  EXPECT_TRUE(SameTermios(s.TermiosAtStart(), s.TermiosNow()));
+  EXPECT_TRUE(BankUnchanged(s, kBank));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
+                         ::testing::Values(StallCase{SIGTERM, false}, StallCase{SIGHUP, false},
+                                           StallCase{SIGINT, false}, StallCase{SIGQUIT, false},
+                                           StallCase{SIGUSR1, false}, StallCase{SIGSEGV, false},
+                                           StallCase{SIGTERM, true}, StallCase{SIGHUP, true}),
+                         [](const auto& p) {
+                           return std::string(sigabbrev_np(p.param.sig)) +
+                                  (p.param.nonblocking ? "_nonblocking" : "");
+                         });
+
+// Far more drawn meanwhile than the terminal holds (a repaint at each of
+// many sizes): once it reads again, it gets to the screen as it is now.
+TEST(StalledTerminal, CatchesUpOnceItReadsAgain) {
+  Session s(GameOptions());
+  ASSERT_TRUE(AtEntry(s));
+  GameTerminal terminal(s.Pid());
+  ASSERT_TRUE(terminal.Opened());
+  terminal.StopOutput();
+  for (int i = 0; i < 60; ++i) {
+    terminal.SetSize(i % 2 ? 25 : 30, i % 2 ? 80 : 100);
+    s.Pump(Duration{20});
+  }
+  terminal.SetSize(25, 80);
+  s.Send("cde");
+  EXPECT_TRUE(StaysIdle(s));
+  terminal.Close();
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABCDE"));
+  s.WaitQuiet();
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"ABCDE"}, 1)));
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
+// What a limit set before the game starts gives.
+enum class Outcome { kLoaderRefuses, kReport, kPlays };
+
+struct LimitCase {
+  const char* name;
+  std::string ulimit;  // the options of the shell's ulimit
+  Outcome outcome;
+  std::string text = {};  // the report's failure text
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << "ulimit " << c.ulimit; }
+
+class Limited : public ::testing::TestWithParam<LimitCase> {};
+
+// Too few descriptors or too little memory: the loader's own refusal, or
+// the failure report saying which, its key wait idle and reading keys, and
+// exit 255 soon after a key; with enough, the game.
+TEST_P(Limited, RefusesWithTheReasonOrPlays) {
+  const LimitCase& c = GetParam();
+  // The sanitizers reserve terabytes of address space, and need descriptors
+  // of their own to check memory.
+  if (kSanitized && c.ulimit.starts_with("-v")) GTEST_SKIP() << "no address space limit here";
+  if (kSanitized && c.outcome == Outcome::kReport) GTEST_SKIP() << "no descriptor left for them";
+  Options options = GameOptions();
+  options.program = "/bin/sh";
+  options.args = {"-c", "ulimit " + c.ulimit + " && exec \"$0\"", ZENKAPUR_BINARY};
+  Session s(options);
+  s.WriteFile("WORDS.DAT", kBank);
+  ASSERT_TRUE(s.Start());
+  switch (c.outcome) {
+    case Outcome::kLoaderRefuses:
+      ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+      EXPECT_EQ(s.ExitCode(), 127);
+      EXPECT_NE(s.Output().find("error while loading shared libraries"), std::string::npos)
+          << s.Output();
+      EXPECT_FALSE(s.AltScreenEverOn());
+      break;
+    case Outcome::kReport: {
+      ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
+      const std::string screen = s.ScreenText();
+      EXPECT_TRUE(std::regex_search(screen, std::regex(c.text + kReportTail))) << screen;
+      EXPECT_TRUE(StaysIdle(s));
+      EXPECT_FALSE(s.Exited()) << "ended without a key";
+      s.Send("x");
+      EXPECT_TRUE(EndsWithin(s, Duration{2000}));
+      ASSERT_TRUE(s.WaitForExit());
+      EXPECT_EQ(s.ExitCode(), 255);
+      EXPECT_LT(s.CpuSeconds(), 0.5);
+      EXPECT_TRUE(TerminalGivenBack(s));
+      break;
+    }
+    case Outcome::kPlays:
+      ASSERT_TRUE(s.WaitForScreen(kHelpLastLine)) << s.ScreenText();
+      ASSERT_TRUE(CloseHelp(s));
+      s.Send("c");
+      EXPECT_TRUE(WaitForEntry(s, 1, "C"));
+      EXPECT_TRUE(EndsByCtrlC(s));
+      break;
+  }
+  EXPECT_TRUE(BankUnchanged(s, kBank));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ulimit, Limited,
+    ::testing::Values(LimitCase{"files_0", "-n 0", Outcome::kLoaderRefuses},
+                      LimitCase{"files_1", "-n 1", Outcome::kLoaderRefuses},
+                      LimitCase{"files_2", "-n 2", Outcome::kLoaderRefuses},
+                      LimitCase{"files_3", "-n 3", Outcome::kLoaderRefuses},
+                      LimitCase{"files_4", "-n 4", Outcome::kReport, "Too many files"},
+                      LimitCase{"files_5", "-n 5", Outcome::kReport, "Too many files"},
+                      LimitCase{"files_6", "-n 6", Outcome::kPlays},
+                      LimitCase{"files_7", "-n 7", Outcome::kPlays},
+                      LimitCase{"files_8", "-n 8", Outcome::kPlays},
+                      LimitCase{"memory_2000k", "-v 2000", Outcome::kLoaderRefuses},
+                      LimitCase{"memory_4200k", "-v 4200", Outcome::kReport, "Out of memory"},
+                      LimitCase{"memory_16000k", "-v 16000", Outcome::kPlays}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct SizeCase {
+  const char* name;
+  int rows, cols;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.cols << "x" << c.rows; }
+
+class AbsurdSize : public ::testing::TestWithParam<SizeCase> {};
+
+// A window far larger than any screen, as the terminal reports it (the
+// harness's own screen stays 80 x 25): the game lives through it, keys typed
+// meanwhile count, and once back at 80 x 25 a key is answered within a
+// second.
+TEST_P(AbsurdSize, LivesThroughItAndAnswersAfter) {
+  const SizeCase& c = GetParam();
+  Session s(GameOptions());
+  ASSERT_TRUE(AtEntry(s));
+  GameTerminal terminal(s.Pid());
+  ASSERT_TRUE(terminal.Opened());
+  terminal.SetSize(c.rows, c.cols);
+  s.Send("c");
+  s.Pump(Duration{500});
+  ASSERT_FALSE(s.Exited()) << "signal " << s.TermSignal().value_or(0);
+  s.Resize(25, 80);
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABC"));
+  s.WaitQuiet();
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"ABC"}, 1)));
+  const auto start = Clock::now();
+  s.Send("d");
+  EXPECT_TRUE(WaitForEntry(s, 1, "ABCD"));
+  EXPECT_LT(Clock::now() - start, Duration{1000});
+  terminal.Close();
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AbsurdSize,
+                         ::testing::Values(SizeCase{"largest_short", 32767, 32767},
+                                           SizeCase{"past_short", 32768, 32768},
+                                           SizeCase{"one_row_wide", 1, 32768},
+                                           SizeCase{"one_column_tall", 32768, 1},
+                                           SizeCase{"stty_rows_40000", 40000, 80},
+                                           SizeCase{"huge_square", 20000, 20000},
+                                           SizeCase{"largest_there_is", 65535, 65535}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Sizes changing as fast as they can, huge and back: keys still count and a
+// signal is still served within a second.
+TEST(ResizeStorm, KeysAndSignalsStillServed) {
+  Session s(GameOptions());
+  ASSERT_TRUE(AtEntry(s));
+  GameTerminal terminal(s.Pid());
+  ASSERT_TRUE(terminal.Opened());
+  const auto until = Clock::now() + Duration{2000};
+  int sizes = 0;
+  for (; Clock::now() < until; ++sizes) {
+    terminal.SetSize(sizes % 2 ? 25 : 20000, sizes % 2 ? 80 : 20000);
+    if (sizes == 100) s.Send("c");
+    s.Pump(Duration{1});
+  }
+  ASSERT_FALSE(s.Exited()) << "signal " << s.TermSignal().value_or(0);
+  terminal.SetSize(25, 80);
+  const auto start = Clock::now();
+  s.Send("d");
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABCD")) << sizes << " sizes";
+  EXPECT_LT(Clock::now() - start, Duration{1000}) << sizes << " sizes";
+  terminal.Close();
+  s.Signal(SIGTERM);
+  EXPECT_TRUE(EndsWithin(s, Duration{1000}));
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.TermSignal(), SIGTERM);
+  EXPECT_TRUE(TerminalGivenBack(s));
+}
+
+class EveryEndingSignal : public NoCoreFiles, public ::testing::WithParamInterface<int> {};
+
+// Signals whose default action ends a process, beyond the usual four: the
+// terminal is given back first, then the signal ends the game.
+TEST_P(EveryEndingSignal, GivesTheTerminalBackThenDiesByIt) {
+  Session s(GameOptions());
+  ASSERT_TRUE(AtEntry(s));
+  s.Signal(GetParam());
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.TermSignal(), GetParam());
+  EXPECT_TRUE(TerminalGivenBack(s));
+  EXPECT_TRUE(BankUnchanged(s, kBank));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EveryEndingSignal,
+                         ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
+                                           SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT,
+                                           SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const auto& p) {
+                           const char* name = sigabbrev_np(p.param);
+                           return name ? std::string(name) : "RT" + std::to_string(p.param);
+                         });
+
+// Ignored when the game started, a signal stays ignored.
+TEST(IgnoredSignal, StaysIgnored) {
+  Options options = GameOptions();
+  options.program = "/bin/sh";
+  options.args = {"-c", "trap '' USR1; exec \"$0\"", ZENKAPUR_BINARY};
+  Session s(options);
+  ASSERT_TRUE(AtEntry(s));
+  s.Signal(SIGUSR1);
+  s.Send("c");
+  EXPECT_TRUE(WaitForEntry(s, 1, "ABC"));
+  EXPECT_FALSE(s.Exited());
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
+// How xterm-256color's terminfo leaves the alternate screen.
+constexpr std::string_view kMainScreen = "\x1b[?1049l";
+
+class CtrlZ : public ::testing::TestWithParam<bool> {};
+
+// Ctrl+Z suspends as the terminal's suspend key would: the terminal given
+// back while stopped, the whole screen again once continued, and typing
+// goes on. In an orphaned process group the kernel drops the stop, and the
+// game simply goes on.
+TEST_P(CtrlZ, SuspendsAndResumesWithTheLettersTyped) {
+  const bool job = GetParam();
+  Options options = GameOptions();
+  options.job = job;
+  Session s(options);
+  ASSERT_TRUE(AtEntry(s));
+  const size_t before = s.Output().size();
+  s.Send("\x1a");
+  if (job) {
+    ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }))
+        << "never stopped; state " << ProcessState(s.Pid());
+    s.WaitQuiet();
+    EXPECT_TRUE(TerminalGivenBackMeanwhile(s));
+    s.Signal(SIGCONT);
+  }
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find(kMainScreen, before) != std::string::npos; }))
+      << "the terminal was never given back";
+  ASSERT_TRUE(s.WaitUntil([&] { return s.AltScreen() && ScreenIs(s, BoardRows({"AB"}, 1)); }))
+      << ScreenIs(s, BoardRows({"AB"}, 1));
+  // Cells that did not change are written again too.
+  EXPECT_NE(s.Output().find("Guess 1/6", s.Output().rfind(kMainScreen)), std::string::npos)
+      << "no full repaint";
+  s.Send("c");
+  EXPECT_TRUE(WaitForEntry(s, 1, "ABC"));
+  EXPECT_TRUE(StaysIdle(s));
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CtrlZ, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "job" : "orphaned"; });
+
+struct ReplyCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalReply : public ::testing::TestWithParam<ReplyCase> {};
+
+// Between two letters, a reply that no key typed: no letter of it, no Enter
+// or Esc, reaches the game.
+TEST_P(TerminalReply, LeavesOnlyTheLettersTyped) {
+  Session s(GameOptions());
+  ASSERT_TRUE(StartGame(s, kBank));
+  s.Send("a" + GetParam().bytes + "b");
+  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
+  s.WaitQuiet(Duration{300});
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"AB"}, 1)));
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, TerminalReply,
+    ::testing::Values(ReplyCase{"osc_background", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+                      ReplyCase{"osc_title_bel", "\x1b]l-title\x07"},
+                      ReplyCase{"dcs_status", "\x1bP1$r0m\x1b\\"},
+                      ReplyCase{"apc", "\x1b_Gi=1;OK\x1b\\"},
+                      // Button, column and row as characters 32 + n: column
+                      // 256 in two bytes, row 35 as a letter, read as three
+                      // bytes, would leave the letter typed.
+                      ReplyCase{"utf8_mouse", "\x1b[M \xc5\x80" "C"},
+                      ReplyCase{"utf8_mouse_release", "\x1b[M#\xc5\x80" "C"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace e2e
