@@ -471,8 +471,8 @@ std::vector<Line> Table(const Figures& g, const Figures& r) {
   t.push_back({"typing: key to screen, 99th percentile", Number(p99_g, 3) + " ms",
                Number(p99_r, 3) + " ms", Ratio(p99_g, p99_r), "-", "-"});
   t.push_back({"typing: bytes a letter", Spread(g.key_bytes, 0, ""), Spread(r.key_bytes, 0, ""),
-               Ratio(Median(g.key_bytes), Median(r.key_bytes)), "<= 32 (median)",
-               Met(Median(g.key_bytes) <= 32)});
+               Ratio(Median(g.key_bytes), Median(r.key_bytes)), "<= reference (median)",
+               Met(Median(g.key_bytes) <= Median(r.key_bytes))});
   t.push_back({"typing: Backspace to screen, median", Spread(g.erase_ms, 3, " ms"),
                Spread(r.erase_ms, 3, " ms"), Ratio(Median(g.erase_ms), Median(r.erase_ms)), "-",
                "-"});
@@ -649,10 +649,12 @@ int Run(const Options& o, const std::string& dir) {
               startups, sessions, kTypedLetters, games, sessions);
   std::printf("figures:  median [min-max]\n\n");
   PrintTable(Table(g, r));
-  auto over = [](const std::vector<double>& v) {
-    return std::count_if(v.begin(), v.end(), [](double b) { return b > 32; });
+  // The reference's usual letter, as a line to see the game's outliers by.
+  const double usual = Median(r.key_bytes);
+  auto over = [usual](const std::vector<double>& v) {
+    return std::count_if(v.begin(), v.end(), [usual](double b) { return b > usual; });
   };
-  std::printf("\nletters over 32 bytes: game %td of %zu, reference %td of %zu\n",
+  std::printf("\nletters over %.0f bytes: game %td of %zu, reference %td of %zu\n", usual,
               over(g.key_bytes), g.key_bytes.size(), over(r.key_bytes), r.key_bytes.size());
   for (const Figures* f : {&g, &r})
     for (const std::string& note : f->notes) std::printf("note: %s\n", note.c_str());

@@ -9,6 +9,8 @@
 
 #include <clocale>
 
+#include "display/console/pc_colors.h"
+
 namespace {
 
 constexpr int kRows = 25;
@@ -72,11 +74,15 @@ int main() {
   curs_set(0);
   start_color();
   use_default_colors();
-  const short black = COLORS >= 256 ? 16 : COLOR_BLACK;
+  // The game's fixed entries where there are 256 colours, so that both
+  // write the same colour sequences.
+  const bool table = COLORS >= 256;
+  const short black = table ? kNearest256[0] : COLOR_BLACK;
   static constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   for (int c = 0; c < 16; ++c) {
     short fg = static_cast<short>(kAnsi[c & 7] + (c >= 8 && COLORS >= 16 ? 8 : 0));
+    if (table) fg = kNearest256[c];
     if (c == 0) fg = black;
     init_pair(static_cast<short>(c + 1), fg, black);
   }

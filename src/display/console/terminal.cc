@@ -26,6 +26,7 @@
 
 #include "display/console/cp437.h"
 #include "display/console/glyphs.h"
+#include "display/console/pc_colors.h"
 #include "display/console/terminal_signals.h"
 
 namespace {
@@ -198,12 +199,6 @@ bool TerminalDevice::Open() {
   LeaveFailureReason("");
   return true;
 }
-
-// The entries of the 256-colour table nearest to the PC's own colours (by
-// RGB distance), from the 6 x 6 x 6 cube and the grey ramp only: entries
-// 0-15 are what the theme makes of them.
-constexpr short kNearest256[16] = {16,  19,  34,  37,  124, 127, 130, 248,
-                                   240, 63,  83,  87,  203, 207, 227, 231};
 
 void TerminalDevice::SetUpColors(const TerminalTraits& traits) {
   start_color();

@@ -27,6 +27,9 @@ std::string gRestoreStore;
 std::atomic<const char*> gRestore{nullptr};
 std::atomic<size_t> gRestoreLen{0};
 std::atomic<int> gOutput{STDOUT_FILENO};
+// Set by the first crash: a second one on the way out (a sanitizer aborting
+// after its report) finds the terminal given back already.
+std::atomic<int> gCrashRestored{0};
 
 // Raised from outside, or by the kernel for a limit: served at the next wait.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
@@ -71,8 +74,10 @@ bool Refaults(int sig, const siginfo_t* info) {
 // action it had before us: the default, or a sanitizer's report.
 void OnCrash(int sig, siginfo_t* info, void*) {
   const int saved = errno;
-  WriteRestoreText();
-  if (gFoundKept.load()) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+  if (gCrashRestored.exchange(1) == 0) {
+    WriteRestoreText();
+    if (gFoundKept.load()) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+  }
   struct sigaction before = gBefore[sig];
   if (before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
   sigaction(sig, &before, nullptr);
