@@ -162,6 +162,19 @@ TEST_F(KeyboardTest, WaitKeyEndsAtTheNextPressAndTakesNoKey) {
   EXPECT_EQ(PollKey(), "c");
 }
 
+// Shift, Ctrl or Alt alone, where a device reports them, ends the wait and
+// leaves nothing to read.
+TEST_F(KeyboardTest, AModifierAloneEndsWaitKeyWithoutAKey) {
+  device.Type("a");
+  device.PressAfter(2.0, Text{});
+  device.PressAfter(1.0, "b");
+  const double start = device.Clock();
+  WaitKey();
+  EXPECT_NEAR(device.Clock() - start, 2.0, 1e-9);
+  EXPECT_EQ(PollKey(), "a");
+  EXPECT_EQ(PollKey(), "");
+}
+
 TEST_F(KeyboardTest, ClockCountsHundredthsSinceMidnight) {
   device.SetClock(3600.0 + 12.3456);
   EXPECT_FLOAT_EQ(ClockSeconds(), 3612.34f);

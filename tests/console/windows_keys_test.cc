@@ -157,4 +157,23 @@ TEST(WindowsKeys, EveryFormOfF1IsAHelpKey) {
   }
 }
 
+TEST(WindowsKeys, ShiftCtrlAndAltAloneArePressesWithoutAKey) {
+  const struct {
+    const char* name;
+    WindowsKeyRecord record;
+    bool press;
+  } cases[] = {
+      {"Shift", Down(kShiftKey, 0x2A, 0, kShift), true},
+      {"right Shift by its own code", Down(kLeftShift + 1, 0x36, 0, kShift), true},
+      {"Ctrl", Down(kControlKey, 0x1D, 0, kCtrl), true},
+      {"Alt", Down(kMenuKey, 0x38, 0, kAlt), true},
+      {"AltGr", Down(kMenuKey, 0x38, 0, kAltGr | kEnhanced), true},
+      {"Shift released", Up(Down(kShiftKey, 0x2A, 0)), false},
+      {"Caps Lock", Down(kCapital, 0x3A, 0), false},
+      {"left Windows key", Down(kLeftWin, 0x5B, 0, kEnhanced), false},
+      {"a", Down('A', 0x1E, u'a'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsShiftCtrlOrAltPress(c.record), c.press) << c.name;
+}
+
 }  // namespace

@@ -207,6 +207,7 @@ namespace {
 // armed and the key is F1, otherwise a key for the queue.
 void DeliverKeyPress(const Text& key) {
   ++gPresses;
+  if (key.empty()) return;  // a modifier alone
   if (gHelpKeyArmed && IsHelpKey(key)) {
     if (!gHelpKeyPending) gBeforeRequest = gQueue.size();
     gHelpKeyPending = true;

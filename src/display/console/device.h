@@ -37,7 +37,8 @@ class ConsoleDevice {
   // oldest first, and returns early when one does. 0: no wait at all, only
   // what has come. Negative: no timeout; blocks until a key arrives or a
   // signal (a resize, a request to end) has been acted on, and may then
-  // return with none.
+  // return with none. An empty text is a press that gives no key (Shift,
+  // Ctrl or Alt alone, where the device sees them): it ends WaitKey only.
   virtual void ReadKeys(int timeout_ms, std::vector<Text>& presses) = 0;
   // Local time, seconds since midnight.
   virtual double Now() = 0;

@@ -350,11 +350,14 @@ void WindowsConsoleDevice::ReadRecords(int timeout_ms, std::vector<Text>& presse
         resized = true;
       } else if (record.EventType == KEY_EVENT) {
         const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-        TranslateWindowsKey(
-            WindowsKeyRecord{key.bKeyDown != FALSE, key.wRepeatCount, key.wVirtualKeyCode,
-                             key.wVirtualScanCode, static_cast<char16_t>(key.uChar.UnicodeChar),
-                             key.dwControlKeyState},
-            presses);
+        const WindowsKeyRecord translated{key.bKeyDown != FALSE, key.wRepeatCount,
+                                          key.wVirtualKeyCode, key.wVirtualScanCode,
+                                          static_cast<char16_t>(key.uChar.UnicodeChar),
+                                          key.dwControlKeyState};
+        if (IsShiftCtrlOrAltPress(translated))
+          presses.emplace_back();
+        else
+          TranslateWindowsKey(translated, presses);
       }
     }
     if (resized) {

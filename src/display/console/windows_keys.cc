@@ -113,3 +113,9 @@ void TranslateWindowsKey(const WindowsKeyRecord& record, std::vector<Text>& pres
   if (key.empty()) return;
   for (int n = record.repeat > 0 ? record.repeat : 1; n > 0; --n) presses.push_back(key);
 }
+
+bool IsShiftCtrlOrAltPress(const WindowsKeyRecord& record) {
+  const uint16_t vk = record.virtual_key;
+  return record.key_down && ((vk >= winkey::kShiftKey && vk <= winkey::kMenuKey) ||
+                             (vk >= winkey::kLeftShift && vk <= winkey::kRightMenu));
+}

@@ -45,3 +45,7 @@ inline constexpr uint16_t kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShiftKey =
 
 // Appends the presses the record stands for: none, or `repeat` of one key.
 void TranslateWindowsKey(const WindowsKeyRecord& record, std::vector<Text>& presses);
+
+// Shift, Ctrl or Alt pressed alone: no key, but a press that ends WaitKey,
+// as on the PC.
+bool IsShiftCtrlOrAltPress(const WindowsKeyRecord& record);
