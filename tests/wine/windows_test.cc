@@ -99,8 +99,8 @@ TEST(WindowsGame, OpensWithTheHelpThenTheFirstTry) {
   EXPECT_FALSE(s.CursorVisible());
 }
 
-// A window smaller than 40 x 25 shows the terminal's notice, except that 24
-// rows will do while row 25 is blank, as it is throughout play.
+// A window smaller than 40 x 24 shows the terminal's notice of both sizes;
+// 24 rows will do while row 25 is blank, as it is throughout play.
 TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
   {
     Options options = WindowsOptions();
@@ -109,9 +109,9 @@ TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
     Session s(options);
     s.WriteFile("WORDS.DAT", kTwoWords);
     ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.WaitForScreen("40 x 25")) << s.ScreenText();
-    EXPECT_EQ(s.RowText(8), Padded("         Please make", 30));
-    EXPECT_EQ(s.RowText(11), Padded("           40 x 25", 30));
+    ASSERT_TRUE(s.WaitForScreen("40 x 24 needed")) << s.ScreenText();
+    EXPECT_EQ(s.RowText(9), Padded("        40 x 24 needed", 30));
+    EXPECT_EQ(s.RowText(10), Padded("         30 x 20 now", 30));
     EXPECT_FALSE(s.Find(kHelpText));
     s.Send(keys::kCtrlC);
     ASSERT_TRUE(s.PressUntilExit(keys::kCtrlC)) << s.ScreenText();

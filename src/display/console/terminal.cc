@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
-#include <string>
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +28,7 @@
 #include "display/console/glyphs.h"
 #include "display/console/pc_colors.h"
 #include "display/console/terminal_signals.h"
+#include "display/console/window_fit.h"
 
 namespace {
 
@@ -424,18 +425,8 @@ void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
 
 // A 24-row window shows rows 1-24 alone, which is all of the screen while
 // row 25 holds nothing to see: nothing the game draws reaches it.
-int TerminalDevice::RowsNeeded() const {
-  for (const ScreenCell& cell : grid_[kScreenRows - 1])
-    if (cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) return kScreenRows;
-  return kScreenRows - 1;
-}
-
-// The size needed and the size now, each on a line of its own, so that it
-// fits a window of 14 columns.
 void TerminalDevice::DrawNotice(int rows_needed) {
-  const std::string lines[2] = {
-      std::to_string(kScreenCols) + " x " + std::to_string(rows_needed) + " needed",
-      std::to_string(COLS) + " x " + std::to_string(LINES) + " now"};
+  const std::array<std::string, 2> lines = SmallWindowNotice(rows_needed, COLS, LINES);
   erase();
   const int top = LINES > 2 ? (LINES - 2) / 2 : 0;
   for (int i = 0; i < 2 && top + i < LINES; ++i) {
@@ -447,7 +438,7 @@ void TerminalDevice::DrawNotice(int rows_needed) {
 }
 
 void TerminalDevice::Draw() {
-  const int needed = RowsNeeded();
+  const int needed = RowsNeeded(grid_);
   if (LINES < needed || COLS < kScreenCols) {
     if (too_small_ && notice_rows_ == needed) return;
     too_small_ = true;

@@ -58,7 +58,6 @@ class TerminalDevice : public ConsoleDevice {
   void Suspend();
   [[noreturn]] void Hangup();
   void SetUpColors(const TerminalTraits& traits);
-  int RowsNeeded() const;
   void DrawNotice(int rows_needed);
   void Draw();
   void Repaint();

@@ -1,12 +1,13 @@
 #include "display/console/windows_console.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 #include "display/console/cp437.h"
+#include "display/console/window_fit.h"
 #include "display/console/windows_keys.h"
 
 static_assert(winkey::kRightAlt == RIGHT_ALT_PRESSED && winkey::kLeftAlt == LEFT_ALT_PRESSED &&
@@ -187,11 +188,7 @@ void WindowsConsoleDevice::FitWindow() {
 
 // A window of 24 rows will do while row 25 is blank, as on a terminal.
 bool WindowsConsoleDevice::Fits() const {
-  if (Width(window_) < kScreenCols) return false;
-  if (Height(window_) >= kScreenRows) return true;
-  if (Height(window_) < kScreenRows - 1) return false;
-  return std::all_of(std::begin(grid_[kScreenRows - 1]), std::end(grid_[kScreenRows - 1]),
-                     [](const ScreenCell& cell) { return cell.ch == ' ' || cell.ch == 0; });
+  return Width(window_) >= kScreenCols && Height(window_) >= RowsNeeded(grid_);
 }
 
 void WindowsConsoleDevice::Blank() {
@@ -203,19 +200,17 @@ void WindowsConsoleDevice::Blank() {
   FillConsoleOutputAttribute(buffer_, kBlankAttribute, cells, COORD{0, 0}, &done);
 }
 
-void WindowsConsoleDevice::ShowNotice() {
+void WindowsConsoleDevice::ShowNotice(int rows_needed) {
   Blank();
-  static constexpr const wchar_t* kNotice[] = {L"Please make", L"the window", L"at least",
-                                               L"40 x 25"};
-  constexpr int kNoticeRows = 4;
   const int height = Height(window_);
   const int width = Width(window_);
-  const int top = window_.Top + (height > kNoticeRows ? (height - kNoticeRows) / 2 : 0);
-  for (int i = 0; i < kNoticeRows && i < height; ++i) {
-    const int len = static_cast<int>(std::wcslen(kNotice[i]));
+  const std::array<std::string, 2> lines = SmallWindowNotice(rows_needed, width, height);
+  const int top = window_.Top + (height > 2 ? (height - 2) / 2 : 0);
+  for (int i = 0; i < 2 && i < height; ++i) {
+    const int len = static_cast<int>(lines[i].size());
     const int x = window_.Left + (width > len ? (width - len) / 2 : 0);
     DWORD done;
-    WriteConsoleOutputCharacterW(buffer_, kNotice[i], static_cast<DWORD>(std::min(len, width)),
+    WriteConsoleOutputCharacterA(buffer_, lines[i].data(), static_cast<DWORD>(std::min(len, width)),
                                  COORD{static_cast<SHORT>(x), static_cast<SHORT>(top + i)}, &done);
   }
 }
@@ -229,8 +224,10 @@ void WindowsConsoleDevice::Draw() {
     too_small_ = false;
   }
   if (!Fits()) {
-    if (!too_small_) ShowNotice();
+    const int needed = RowsNeeded(grid_);
+    if (!too_small_ || notice_rows_ != needed) ShowNotice(needed);
     too_small_ = true;
+    notice_rows_ = needed;
     return;
   }
   if (too_small_) {

@@ -51,7 +51,7 @@ class WindowsConsoleDevice : public ConsoleDevice {
   void Draw();
   void Repaint();
   bool Fits() const;
-  void ShowNotice();
+  void ShowNotice(int rows_needed);
   void Blank();
 
   HANDLE in_ = INVALID_HANDLE_VALUE;
@@ -67,6 +67,7 @@ class WindowsConsoleDevice : public ConsoleDevice {
   ScreenCell shown_[kScreenRows][kScreenCols];
   bool shown_valid_ = false;
   bool too_small_ = false;
+  int notice_rows_ = 0;  // the rows the notice on show asks for
   SMALL_RECT window_{};  // of our buffer, as last seen
   int top_ = 0;          // buffer coordinates of the 40 x 25 area
   int left_ = 0;
