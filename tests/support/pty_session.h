@@ -89,8 +89,6 @@ struct TermPos {
 // swap places (PC 14 yellow is ANSI 11 bright yellow).
 int PcFromAnsi(int ansi);
 
-void AppendUtf8(std::string& out, char32_t c);
-
 // The state letter of /proc/<pid>/stat: R, S, T (stopped), Z, ...; '?' once
 // the process is gone.
 char ProcessState(pid_t pid);
