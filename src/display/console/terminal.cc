@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "display/console/cp437.h"
 #include "display/console/glyphs.h"
@@ -423,8 +423,7 @@ void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
   }
 }
 
-// A 24-row window shows rows 1-24 alone, which is all of the screen while
-// row 25 holds nothing to see: nothing the game draws reaches it.
+// The window too small: the size needed and the size it has, centred.
 void TerminalDevice::DrawNotice(int rows_needed) {
   const std::array<std::string, 2> lines = SmallWindowNotice(rows_needed, COLS, LINES);
   erase();

@@ -43,7 +43,7 @@ BOOL WINAPI OnControl(DWORD event) {
       return device->ControlKey(event == CTRL_C_EVENT) ? TRUE : FALSE;
     default:
       // Closed, logged off or shut down: the process ends after this.
-      device->GiveBack();
+      device->Close();
       return FALSE;
   }
 }
@@ -144,9 +144,8 @@ bool WindowsConsoleDevice::Open() {
   return true;
 }
 
-void WindowsConsoleDevice::Close() { GiveBack(); }
-
-void WindowsConsoleDevice::GiveBack() {
+// Also run by the control handler, on its own thread.
+void WindowsConsoleDevice::Close() {
   EnterCriticalSection(&lock_);
   if (open_) {
     open_ = false;

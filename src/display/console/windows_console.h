@@ -30,6 +30,8 @@ class WindowsConsoleDevice : public ConsoleDevice {
   WindowsConsoleDevice();
   ~WindowsConsoleDevice() override;
   bool Open() override;
+  // Gives the console back as found; later calls do nothing. Also called
+  // by the control handler.
   void Close() override;
   void Present(const ScreenGrid& grid) override;
   // A negative timeout waits for a key or a resize with no time limit.
@@ -38,9 +40,6 @@ class WindowsConsoleDevice : public ConsoleDevice {
   bool Redirected() override;
   void WritePlain(std::string_view text, bool line_end) override;
 
-  // Gives the console back as found; later calls do nothing. Also called
-  // by the control handler.
-  void GiveBack();
   // For the control handler: whether Ctrl+C or Ctrl+Break is taken here
   // rather than ending the process.
   bool ControlKey(bool ctrl_c);
