@@ -62,4 +62,27 @@ inline ::testing::AssertionResult BankUnchanged(const Session& s, const std::str
   return ::testing::AssertionFailure() << "WORDS.DAT changed: " << ::testing::PrintToString(now);
 }
 
+// The first try on `bank` with "AB" typed.
+inline ::testing::AssertionResult AtEntry(Session& s, const std::string& bank) {
+  if (auto game = StartGame(s, bank); !game) return game;
+  s.Send("ab");
+  return WaitForEntry(s, 1, "AB");
+}
+
+}  // namespace e2e
+
+#include <sys/resource.h>
+
+namespace e2e {
+
+// SIGQUIT and the signals that dump core would leave a core file beside the
+// game.
+class NoCoreFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
+
 }  // namespace e2e

@@ -22,17 +22,6 @@ Golden ReadGolden(const std::string& name) {
   return golden;
 }
 
-// Rows 1-24 of the play screen against `want`; row 25 is not on the terminal.
-::testing::AssertionResult RowsShown(const Session& s, const std::vector<std::string>& want) {
-  std::ostringstream diff;
-  for (int row = 1; row <= 24; ++row)
-    if (s.GameRow(row) != want[row - 1])
-      diff << "row " << row << ":\n  got  \"" << s.GameRow(row) << "\"\n  want \"" << want[row - 1]
-           << "\"\n";
-  if (diff.str().empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << diff.str() << "the screen:\n" << s.ScreenText();
-}
-
 // The opening help, a miss and a win, the end-of-game line and the prompt,
 // each screen in full on 24 rows, and never the notice.
 TEST(DefaultWindow, WholeGameOnTwentyFourRows) {
@@ -42,7 +31,7 @@ TEST(DefaultWindow, WholeGameOnTwentyFourRows) {
   EXPECT_TRUE(HelpIsUp(s));
   const Golden opening = ReadGolden("opening_colour");
   ASSERT_EQ(opening.colors.size(), 25u);
-  EXPECT_TRUE(RowsShown(s, opening.text));
+  EXPECT_TRUE(ScreenIs(s, opening.text, 24));
   for (int row = 1; row <= 24; ++row)
     for (int col = 1; col <= 40; ++col)
       EXPECT_EQ(s.GameCell(row, col).fg,
@@ -56,17 +45,18 @@ TEST(DefaultWindow, WholeGameOnTwentyFourRows) {
   for (int game = 1;; ++game) {
     ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
     s.WaitQuiet(Duration{300});
-    EXPECT_TRUE(RowsShown(s, BoardRows({}, 1)));
+    EXPECT_TRUE(ScreenIs(s, BoardRows({}, 1), 24));
     ASSERT_TRUE(Guess(s, 1, "carte"));
     if (!s.Find(kPlayAgain)) break;
     ASSERT_LT(game, 3) << "CARTE drawn three times running";
     s.Send("y");
   }
-  EXPECT_TRUE(RowsShown(s, BoardRows({"CARTE"}, 2)));
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"CARTE"}, 2), 24));
   EXPECT_EQ(RowColors(s, 1), (std::vector<int>{2, 14, 14, 8, 2}));
   EXPECT_EQ(RowColors(s, 2), std::vector<int>(5, 15));
   ASSERT_TRUE(Guess(s, 2, "crane"));
-  EXPECT_TRUE(RowsShown(s, EndRows({"CARTE", "CRANE"}, 2, "  Magnificent! The word was CRANE")));
+  EXPECT_TRUE(
+      ScreenIs(s, EndRows({"CARTE", "CRANE"}, 2, "  Magnificent! The word was CRANE"), 24));
   EXPECT_EQ(RowColors(s, 2), std::vector<int>(5, 2));
   EXPECT_EQ(s.Output().find("needed"), std::string::npos) << "the notice was shown";
 

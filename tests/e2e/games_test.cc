@@ -7,9 +7,6 @@ namespace {
 
 // One word, so that the secret is known and every accepted guess wins.
 const std::string kOneWord = "CRANE";
-// Two words: a first guess of ABOUT that does not win tells that the secret
-// is CRANE, and ABOUT can then be guessed again and again.
-const std::string kTwoWords = "ABOUTCRANE";
 
 // The first screens: the help over the board, then the first try on a
 // cleared screen, whatever key closed the help; that key is not typed.
@@ -240,9 +237,7 @@ TEST_P(HelpInPlay, ShowsTheHelpAndTypingGoesOn) {
   s.Send("cr");
   ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
   s.Send(c.open);
-  ASSERT_TRUE(s.WaitForText(kHelpText)) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForScreen(kHelpLastLine)) << s.ScreenText();
-  EXPECT_TRUE(HelpIsUp(s));
+  ASSERT_TRUE(WaitForHelp(s));
 
   s.Send(c.close);
   ASSERT_TRUE(WaitForBoard(s));

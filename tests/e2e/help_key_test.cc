@@ -7,11 +7,6 @@ namespace {
 
 const std::string kOneWord = "CRANE";
 
-::testing::AssertionResult WaitForHelp(Session& s) {
-  if (s.WaitForText(kHelpText) && s.WaitForScreen(kHelpLastLine)) return HelpIsUp(s);
-  return ::testing::AssertionFailure() << "no help; the screen:\n" << s.ScreenText();
-}
-
 struct PromptCase {
   const char* name;
   std::string_view f1;

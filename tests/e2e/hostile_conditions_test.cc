@@ -1,12 +1,12 @@
 // Conditions a player cannot see coming: a terminal that stops reading, a
-// system that refuses descriptors or memory, absurd window sizes, any signal
-// that ends a process, Ctrl+Z, and terminal replies among the keys. Whatever
-// comes, the game answers or ends cleanly, by the signal that ended it, and
-// never spins.
+// system that refuses descriptors or memory, absurd window sizes, a signal
+// ignored from the start, and Ctrl+Z. Whatever comes, the game answers or
+// ends cleanly, by the signal that ended it, and never spins. Every signal
+// that ends a process is in signals_test.cc, terminal replies among the keys
+// in input_test.cc.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,15 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kBank = "CRANE";
-
-// SIGQUIT and the signals that dump core would leave a core file behind.
-class NoCoreFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-  }
-};
 
 // The game's terminal opened anew from here, as any program on the same
 // terminal could: to stop its output, or to set a size that the harness's
@@ -82,12 +73,6 @@ bool SetSharedNonBlocking(pid_t pid) {
 #endif
 }
 
-::testing::AssertionResult AtEntry(Session& s) {
-  if (auto game = StartGame(s, kBank); !game) return game;
-  s.Send("ab");
-  return WaitForEntry(s, 1, "AB");
-}
-
 // Ends within `limit`, judged by the kernel, not by what reaches the screen.
 ::testing::AssertionResult EndsWithin(Session& s, Duration limit) {
   const auto start = Clock::now();
@@ -118,7 +103,7 @@ TEST_P(StalledTerminal, EndsWithinASecondByTheSignal) {
   // Its report written to the stalled terminal, the sanitizer waits for it.
   if (crash && kSanitized) GTEST_SKIP() << "the sanitizer's own report blocks";
   Session s(GameOptions());
-  ASSERT_TRUE(AtEntry(s));
+  ASSERT_TRUE(AtEntry(s, kBank));
   {
     GameTerminal terminal(s.Pid());
     ASSERT_TRUE(terminal.Opened());
@@ -150,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
 // many sizes): once it reads again, it gets to the screen as it is now.
 TEST(StalledTerminal, CatchesUpOnceItReadsAgain) {
   Session s(GameOptions());
-  ASSERT_TRUE(AtEntry(s));
+  ASSERT_TRUE(AtEntry(s, kBank));
   GameTerminal terminal(s.Pid());
   ASSERT_TRUE(terminal.Opened());
   terminal.StopOutput();
@@ -262,7 +247,7 @@ class AbsurdSize : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(AbsurdSize, LivesThroughItAndAnswersAfter) {
   const SizeCase& c = GetParam();
   Session s(GameOptions());
-  ASSERT_TRUE(AtEntry(s));
+  ASSERT_TRUE(AtEntry(s, kBank));
   GameTerminal terminal(s.Pid());
   ASSERT_TRUE(terminal.Opened());
   terminal.SetSize(c.rows, c.cols);
@@ -295,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AbsurdSize,
 // signal is still served within a second.
 TEST(ResizeStorm, KeysAndSignalsStillServed) {
   Session s(GameOptions());
-  ASSERT_TRUE(AtEntry(s));
+  ASSERT_TRUE(AtEntry(s, kBank));
   GameTerminal terminal(s.Pid());
   ASSERT_TRUE(terminal.Opened());
   const auto until = Clock::now() + Duration{2000};
@@ -319,36 +304,13 @@ TEST(ResizeStorm, KeysAndSignalsStillServed) {
   EXPECT_TRUE(TerminalGivenBack(s));
 }
 
-class EveryEndingSignal : public NoCoreFiles, public ::testing::WithParamInterface<int> {};
-
-// Signals whose default action ends a process, beyond the usual four: the
-// terminal is given back first, then the signal ends the game.
-TEST_P(EveryEndingSignal, GivesTheTerminalBackThenDiesByIt) {
-  Session s(GameOptions());
-  ASSERT_TRUE(AtEntry(s));
-  s.Signal(GetParam());
-  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
-  EXPECT_EQ(s.TermSignal(), GetParam());
-  EXPECT_TRUE(TerminalGivenBack(s));
-  EXPECT_TRUE(BankUnchanged(s, kBank));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, EveryEndingSignal,
-                         ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
-                                           SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT,
-                                           SIGIO, SIGRTMIN, SIGRTMAX),
-                         [](const auto& p) {
-                           const char* name = sigabbrev_np(p.param);
-                           return name ? std::string(name) : "RT" + std::to_string(p.param);
-                         });
-
 // Ignored when the game started, a signal stays ignored.
 TEST(IgnoredSignal, StaysIgnored) {
   Options options = GameOptions();
   options.program = "/bin/sh";
   options.args = {"-c", "trap '' USR1; exec \"$0\"", ZENKAPUR_BINARY};
   Session s(options);
-  ASSERT_TRUE(AtEntry(s));
+  ASSERT_TRUE(AtEntry(s, kBank));
   s.Signal(SIGUSR1);
   s.Send("c");
   EXPECT_TRUE(WaitForEntry(s, 1, "ABC"));
@@ -370,7 +332,7 @@ TEST_P(CtrlZ, SuspendsAndResumesWithTheLettersTyped) {
   Options options = GameOptions();
   options.job = job;
   Session s(options);
-  ASSERT_TRUE(AtEntry(s));
+  ASSERT_TRUE(AtEntry(s, kBank));
   const size_t before = s.Output().size();
   s.Send("\x1a");
   if (job) {
@@ -395,40 +357,6 @@ TEST_P(CtrlZ, SuspendsAndResumesWithTheLettersTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, CtrlZ, ::testing::Values(true, false),
                          [](const auto& p) { return p.param ? "job" : "orphaned"; });
-
-struct ReplyCase {
-  const char* name;
-  std::string bytes;
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
-
-class TerminalReply : public ::testing::TestWithParam<ReplyCase> {};
-
-// Between two letters, a reply that no key typed: no letter of it, no Enter
-// or Esc, reaches the game.
-TEST_P(TerminalReply, LeavesOnlyTheLettersTyped) {
-  Session s(GameOptions());
-  ASSERT_TRUE(StartGame(s, kBank));
-  s.Send("a" + GetParam().bytes + "b");
-  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
-  s.WaitQuiet(Duration{300});
-  EXPECT_TRUE(ScreenIs(s, BoardRows({"AB"}, 1)));
-  EXPECT_TRUE(EndsByCtrlC(s));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Replies, TerminalReply,
-    ::testing::Values(ReplyCase{"osc_background", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
-                      ReplyCase{"osc_title_bel", "\x1b]l-title\x07"},
-                      ReplyCase{"dcs_status", "\x1bP1$r0m\x1b\\"},
-                      ReplyCase{"apc", "\x1b_Gi=1;OK\x1b\\"},
-                      // Button, column and row as characters 32 + n: column
-                      // 256 in two bytes, row 35 as a letter, read as three
-                      // bytes, would leave the letter typed.
-                      ReplyCase{"utf8_mouse", "\x1b[M \xc5\x80" "C"},
-                      ReplyCase{"utf8_mouse_release", "\x1b[M#\xc5\x80" "C"}),
-    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace e2e

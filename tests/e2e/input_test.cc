@@ -188,6 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Around("urxvt_mouse", "\x1b[32;33;34M"),
                     Around("overlong_csi", "\x1b[" + Repeat("1;", 40) + "A"),
                     Around("alt_letters", "\x1bq\x1bZ\x1b\x1b[A")}},
+        StrayGroup{"control_strings",
+                   {Around("osc_background", "\x1b]11;rgb:0000/0000/0000\x1b\\"),
+                    Around("osc_title_bel", "\x1b]l-title\x07"),
+                    Around("dcs_status", "\x1bP1$r0m\x1b\\"),
+                    Around("apc", "\x1b_Gi=1;OK\x1b\\"),
+                    // Button, column and row as characters 32 + n: column
+                    // 256 in two bytes, row 35 as a letter, read as three
+                    // bytes, would leave the letter typed.
+                    Around("utf8_mouse", "\x1b[M \xc5\x80" "C"),
+                    Around("utf8_mouse_release", "\x1b[M#\xc5\x80" "C")}},
         StrayGroup{"characters",
                    {Around("emoji", "\xf0\x9f\x99\x82"), Around("fullwidth_a", "\xef\xbc\xa1"),
                     Around("invalid_bytes", "\xff\xfe\x80\xbf\xc0\xaf\xed\xa0\x80\xf5\x80"),

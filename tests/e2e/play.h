@@ -133,10 +133,12 @@ inline std::vector<std::string> EndRows(const std::vector<std::string>& guesses,
   return rows;
 }
 
-// The screen against `want`, row by row; the rows that differ are named.
-inline ::testing::AssertionResult ScreenIs(const Session& s, const std::vector<std::string>& want) {
+// Rows 1 to `rows` of the screen against `want`, row by row; the rows that
+// differ are named.
+inline ::testing::AssertionResult ScreenIs(const Session& s, const std::vector<std::string>& want,
+                                           int rows = 25) {
   std::ostringstream diff;
-  for (int row = 1; row <= 25; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     const std::string got = s.GameRow(row);
     if (got != want[row - 1])
       diff << "row " << row << ":\n  got  \"" << got << "\"\n  want \"" << want[row - 1] << "\"\n";
@@ -159,6 +161,12 @@ inline ::testing::AssertionResult HelpIsUp(const Session& s) {
   if (wrong.str().empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no help box, wrong at:\n"
                                        << wrong.str() << s.ScreenText();
+}
+
+// Waits for the help to be drawn to its last line, then checks it.
+inline ::testing::AssertionResult WaitForHelp(Session& s) {
+  if (s.WaitForText(kHelpText) && s.WaitForScreen(kHelpLastLine)) return HelpIsUp(s);
+  return ::testing::AssertionFailure() << "no help; the screen:\n" << s.ScreenText();
 }
 
 // CARTE once and CRANE 6552 times: the secret is CRANE but about once in
@@ -194,7 +202,11 @@ inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& wo
                                        << s.ScreenText();
 }
 
-// Plays the two-word bank ABOUTCRANE until a game's first guess, ABOUT, does not win:
+// Two words: a first guess of ABOUT that does not win tells that the secret
+// is CRANE, and ABOUT can then be guessed again and again.
+inline const std::string kTwoWords = "ABOUTCRANE";
+
+// Plays kTwoWords until a game's first guess, ABOUT, does not win:
 // the secret is then CRANE. A game that ABOUT wins is answered with Y.
 inline ::testing::AssertionResult FirstGuessMisses(Session& s) {
   for (int game = 1; game <= 30; ++game) {

@@ -2,7 +2,6 @@
 // terminal is given back first, and nothing is left running. The bank holds
 // CRANE alone, so ABCDE is never a word of it.
 #include <signal.h>
-#include <sys/resource.h>
 
 #include "e2e/checks.h"
 
@@ -27,11 +26,8 @@ const char* Name(Moment m) {
 // "Not in word bank!" flashing, with more than half of its 0.75 s to go.
 ::testing::AssertionResult BringTo(Session& s, Moment m) {
   if (m == Moment::kHelp) return StartToHelp(s, kBank);
+  if (m == Moment::kEntry) return AtEntry(s, kBank);
   if (auto game = StartGame(s, kBank); !game) return game;
-  if (m == Moment::kEntry) {
-    s.Send("ab");
-    return WaitForEntry(s, 1, "AB");
-  }
   s.Send("abcde");
   if (auto typed = WaitForEntry(s, 1, "ABCDE"); !typed) return typed;
   s.Send(keys::kEnter);
@@ -64,22 +60,19 @@ const char* Name(Moment m) {
   return WaitForEntry(s, 1, "ABCDX");
 }
 
-// SIGQUIT and the crash signals would leave a core file beside the game.
-class NoCoreFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-  }
-};
-
 struct EndCase {
   int sig;
   Moment moment;
 };
 
+// The realtime signals have no abbreviation.
+std::string SignalName(int sig) {
+  const char* name = sigabbrev_np(sig);
+  return name ? std::string(name) : "RT" + std::to_string(sig);
+}
+
 void PrintTo(const EndCase& c, std::ostream* os) {
-  *os << sigabbrev_np(c.sig) << " at " << Name(c.moment);
+  *os << SignalName(c.sig) << " at " << Name(c.moment);
 }
 
 class EndSignal : public NoCoreFiles, public ::testing::WithParamInterface<EndCase> {};
@@ -103,13 +96,16 @@ std::vector<EndCase> EndCases() {
   for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
     for (const Moment m : {Moment::kEntry, Moment::kFlash}) cases.push_back({sig, m});
   cases.push_back({SIGTERM, Moment::kHelp});
+  // The other signals whose default action ends a process.
+  for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                        SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMAX})
+    cases.push_back({sig, Moment::kEntry});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::ValuesIn(EndCases()),
                          [](const auto& p) {
-                           return std::string(sigabbrev_np(p.param.sig)) + "_at_" +
-                                  Name(p.param.moment);
+                           return SignalName(p.param.sig) + "_at_" + Name(p.param.moment);
                          });
 
 class CrashSignal : public NoCoreFiles, public ::testing::WithParamInterface<int> {};

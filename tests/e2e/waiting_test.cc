@@ -51,7 +51,7 @@ std::string_view OpeningHelp(Session& s) {
 std::string_view HelpInPlay(Session& s) {
   EXPECT_TRUE(StartGame(s, kOneWord));
   s.Send(keys::kF1);
-  EXPECT_TRUE(s.WaitForScreen(kHelpLastLine)) << s.ScreenText();
+  EXPECT_TRUE(WaitForHelp(s));
   return kHelpText;
 }
 

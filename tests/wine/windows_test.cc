@@ -12,12 +12,10 @@
 #include <optional>
 #include <regex>
 
-#include "e2e/play.h"
+#include "e2e/checks.h"
 
 namespace e2e {
 namespace {
-
-const std::string kTwoWords = "ABOUTCRANE";
 
 // Wine's console writes light grey on black, the console's usual attribute,
 // in the terminal's default colours.
@@ -113,7 +111,6 @@ TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
     EXPECT_EQ(s.RowText(9), Padded("        40 x 24 needed", 30));
     EXPECT_EQ(s.RowText(10), Padded("         30 x 20 now", 30));
     EXPECT_FALSE(s.Find(kHelpText));
-    s.Send(keys::kCtrlC);
     ASSERT_TRUE(s.PressUntilExit(keys::kCtrlC)) << s.ScreenText();
   }
   Options options = WindowsOptions();
@@ -123,8 +120,7 @@ TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
   EXPECT_TRUE(HelpIsUp(s));
   ASSERT_TRUE(CloseHelp(s));
   ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
-  const std::vector<std::string> board = BoardRows({}, 1);
-  for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.GameRow(row), board[row - 1]) << "row " << row;
+  EXPECT_TRUE(ScreenIs(s, BoardRows({}, 1), 24));
 }
 
 // ABOUTCRANE: once a first ABOUT misses, CRANE is the secret; ABOUT again,
@@ -168,9 +164,7 @@ TEST_P(WindowsHelpKey, ShowsTheHelpWhileTypingAndTheLettersStay) {
   s.Send("cr");
   ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
   s.Send(GetParam().key);
-  ASSERT_TRUE(s.WaitForText(kHelpText)) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForScreen(kHelpLastLine));
-  EXPECT_TRUE(HelpIsUp(s));
+  ASSERT_TRUE(WaitForHelp(s));
   ASSERT_TRUE(CloseHelp(s, "x"));
   ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
   s.Send("a");
@@ -190,13 +184,13 @@ TEST(WindowsGame, EscAsksToGiveUpAndNGoesBack) {
   s.Send("cr");
   ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
   s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForScreen("Give up (Y/N)?")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen(kGiveUp)) << s.ScreenText();
   s.Send("n");
   ASSERT_TRUE(s.WaitForGone("Give up")) << s.ScreenText();
   s.Send("a");
   ASSERT_TRUE(WaitForEntry(s, 1, "CRA"));
   s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForScreen("Give up (Y/N)?")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForScreen(kGiveUp)) << s.ScreenText();
   s.Send("y");
   ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
   const std::regex end("^  The word was (ABOUT|CRANE) *$");
@@ -212,13 +206,10 @@ TEST(WindowsGame, CtrlCEndsWithStatus0) {
   ASSERT_TRUE(StartGame(s, kTwoWords));
   s.Send("ab");
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
-  s.Send(keys::kCtrlC);
-  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
-  EXPECT_EQ(s.ExitCode(), 0);
   // The screen buffer found at start is back with its cursor, the terminal
   // in its modes. Wine's console does not redraw the terminal for that
   // buffer, where a Windows console shows it.
-  EXPECT_TRUE(TerminalGivenBack(s));
+  EXPECT_TRUE(EndsByCtrlC(s));
 }
 
 // WORDS.DAT that cannot be loaded: the report on the screen, a key, exit
