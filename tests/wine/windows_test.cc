@@ -203,9 +203,7 @@ TEST(WindowsGame, EscAsksToGiveUpAndNGoesBack) {
 // console sends the key; the device makes the key of it either way.
 TEST(WindowsGame, CtrlCEndsWithStatus0) {
   Session s(WindowsOptions());
-  ASSERT_TRUE(StartGame(s, kTwoWords));
-  s.Send("ab");
-  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
+  ASSERT_TRUE(AtEntry(s, kTwoWords));
   // The screen buffer found at start is back with its cursor, the terminal
   // in its modes. Wine's console does not redraw the terminal for that
   // buffer, where a Windows console shows it.
