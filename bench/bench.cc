@@ -73,10 +73,6 @@ bool RowHas(const Session& s, int row, std::string_view text) {
   return s.RowText(row).find(text) != std::string::npos;
 }
 
-std::string CellText(const Session& s, int row, int col) { return s.Cell(row, col).ch; }
-
-uint64_t Bytes(const Session& s) { return s.Output().size(); }
-
 // Waits at most `limit` for `done`, tried after every read; names `what`
 // when it did not come.
 void WaitFor(Session& s, const std::function<bool()>& done, milliseconds limit, const char* what) {
@@ -98,8 +94,7 @@ struct ProcessCounters {
 // From /proc; only while the child runs.
 ProcessCounters Counters(const Session& s) {
   ProcessCounters counters;
-  counters.wakeups = ProcStatusField(s.Pid(), "voluntary_ctxt_switches").value_or(0) +
-                     ProcStatusField(s.Pid(), "nonvoluntary_ctxt_switches").value_or(0);
+  counters.wakeups = ContextSwitches(s.Pid()).value_or(0);
   counters.peak_kb = ProcStatusField(s.Pid(), "VmHWM").value_or(0);
   counters.cpu_ms = s.CpuSeconds() * 1e3;
   return counters;
@@ -207,7 +202,7 @@ void RunStartup(const Program& p, const std::string& dir, Figures& f) {
   Session s(In(p.path, dir));
   Open(p, s);
   f.startup_ms.push_back(Milliseconds(s.LastOutput() - s.Started()));
-  f.opening_bytes.push_back(static_cast<double>(Bytes(s)));
+  f.opening_bytes.push_back(static_cast<double>(s.Output().size()));
   ToEntry(p, s);
   End(p, s, kCtrlC, f);
 }
@@ -216,13 +211,29 @@ void RunStartup(const Program& p, const std::string& dir, Figures& f) {
 // write to the read that brought it, and every byte of the update.
 void TypeKey(Session& s, const Program& p, std::string_view key, const std::string& shown,
              std::vector<double>& ms, std::vector<double>& bytes, std::string* sample) {
-  const uint64_t before = Bytes(s);
+  const size_t before = s.Output().size();
   const Clock::time_point sent = s.Send(key);
-  WaitFor(s, [&] { return CellText(s, p.echo_row, p.echo_col) == shown; }, kLimit, "echo of a key");
+  WaitFor(s, [&] { return s.Cell(p.echo_row, p.echo_col).ch == shown; }, kLimit, "echo of a key");
   ms.push_back(Milliseconds(s.LastOutput() - sent));
   WaitQuiet(s, kSettle, kLimit);
-  bytes.push_back(static_cast<double>(Bytes(s) - before));
+  bytes.push_back(static_cast<double>(s.Output().size() - before));
   if (sample && sample->empty()) *sample = s.Output().substr(before);
+}
+
+struct WaitCost {
+  double cpu_pct = 0;
+  double wakeups = 0;  // a second
+};
+
+// The processor and the wake-ups of 5 s of waiting, from now.
+WaitCost MeasureWait(Session& s) {
+  const ProcessCounters c0 = Counters(s);
+  const Clock::time_point t0 = Clock::now();
+  s.Pump(kWaitSpan);
+  const ProcessCounters c1 = Counters(s);
+  const double span_ms = Milliseconds(Clock::now() - t0);
+  return {(c1.cpu_ms - c0.cpu_ms) / span_ms * 100.0,
+          static_cast<double>(c1.wakeups - c0.wakeups) / (span_ms / 1000.0)};
 }
 
 void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
@@ -230,17 +241,13 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
   Open(p, s);
   ToEntry(p, s);
 
-  const ProcessCounters c0 = Counters(s);
-  const uint64_t b0 = Bytes(s);
-  const Clock::time_point t0 = Clock::now();
-  s.Pump(kWaitSpan);
-  const ProcessCounters c1 = Counters(s);
-  const double span_ms = Milliseconds(Clock::now() - t0);
-  f.wait_cpu_pct.push_back((c1.cpu_ms - c0.cpu_ms) / span_ms * 100.0);
-  f.wait_wakeups.push_back(static_cast<double>(c1.wakeups - c0.wakeups) / (span_ms / 1000.0));
-  f.wait_bytes.push_back(static_cast<double>(Bytes(s) - b0));
+  const size_t b0 = s.Output().size();
+  const WaitCost wait = MeasureWait(s);
+  f.wait_cpu_pct.push_back(wait.cpu_pct);
+  f.wait_wakeups.push_back(wait.wakeups);
+  f.wait_bytes.push_back(static_cast<double>(s.Output().size() - b0));
 
-  if (CellText(s, p.echo_row, p.echo_col) != " ")
+  if (s.Cell(p.echo_row, p.echo_col).ch != " ")
     throw BenchError(p.name + ": the echo cell is not blank");
   for (int i = 0; i < kTypedLetters; ++i) {
     const char letter = static_cast<char>('a' + i % 26);
@@ -267,7 +274,7 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
   for (int attempt = 0;; ++attempt) {
     if (attempt == 5) throw BenchError("five games in a row were won by the scripted guesses");
     const ProcessCounters c0 = Counters(s);
-    const uint64_t b0 = Bytes(s);
+    const size_t b0 = s.Output().size();
     bool won = false;
     for (int r = 1; r <= 6 && !won; ++r) {
       const std::string& word = guesses[static_cast<size_t>(r - 1)];
@@ -275,7 +282,7 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
         const char letter = word[static_cast<size_t>(k - 1)];
         s.Send(std::string(1, static_cast<char>(letter - 'A' + 'a')));
         const std::string typed(1, letter);
-        WaitFor(s, [&] { return CellText(s, TileRow(r), TileCol(k)) == typed; }, kLimit,
+        WaitFor(s, [&] { return s.Cell(TileRow(r), TileCol(k)).ch == typed; }, kLimit,
                 "typed letter");
         WaitQuiet(s, kSettle, kLimit);
       }
@@ -297,7 +304,7 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
       continue;
     }
     const ProcessCounters c1 = Counters(s);
-    f.game_bytes.push_back(static_cast<double>(Bytes(s) - b0));
+    f.game_bytes.push_back(static_cast<double>(s.Output().size() - b0));
     f.game_cpu_ms.push_back(c1.cpu_ms - c0.cpu_ms);
     f.game_peak_mib.push_back(Mib(c1.peak_kb));
     break;
@@ -310,20 +317,6 @@ const char* const kPlaces[] = {"opening help", "help on F1", "give-up prompt",
                                "play-again prompt", "failure report"};
 constexpr size_t kPlaceCount = std::size(kPlaces);
 
-// The processor and the wake-ups of 5 s of waiting, from now.
-void MeasureWait(Session& s, size_t place, Figures& f) {
-  const ProcessCounters c0 = Counters(s);
-  const Clock::time_point t0 = Clock::now();
-  s.Pump(kWaitSpan);
-  const ProcessCounters c1 = Counters(s);
-  const double span_ms = Milliseconds(Clock::now() - t0);
-  f.place_cpu_pct.resize(kPlaceCount);
-  f.place_wakeups.resize(kPlaceCount);
-  f.place_cpu_pct[place].push_back((c1.cpu_ms - c0.cpu_ms) / span_ms * 100.0);
-  f.place_wakeups[place].push_back(static_cast<double>(c1.wakeups - c0.wakeups) /
-                                   (span_ms / 1000.0));
-}
-
 // Each waiting place in turn; `empty_dir` holds an empty bank, on which the
 // first secret fails with the failure report. Also the length of the flash
 // of "Not in word bank!" (three steps of 0.25 s).
@@ -333,20 +326,27 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
     WaitFor(s, [&] { return s.Find(text).has_value(); }, kLimit, what);
     WaitQuiet(s, kLongSettle, kLimit);
   };
+  auto measure = [&f](Session& s, size_t place) {
+    const WaitCost wait = MeasureWait(s);
+    f.place_cpu_pct.resize(kPlaceCount);
+    f.place_wakeups.resize(kPlaceCount);
+    f.place_cpu_pct[place].push_back(wait.cpu_pct);
+    f.place_wakeups[place].push_back(wait.wakeups);
+  };
   {
     Session s(In(p.path, dir));
     Open(p, s);
-    MeasureWait(s, 0, f);
+    measure(s, 0);
     ToEntry(p, s);
     s.Send("\x1bOP");
     shows(s, "Guess the ZenKAPur", "help on F1");
-    MeasureWait(s, 1, f);
+    measure(s, 1);
     s.Send(" ");
     WaitFor(s, [&] { return p.at_entry(s); }, kLimit, "guess entry after the help");
     WaitQuiet(s, kLongSettle, kLimit);
 
     s.Send("qqqqq");
-    WaitFor(s, [&] { return CellText(s, p.echo_row, TileCol(5)) == "Q"; }, kLimit, "five letters");
+    WaitFor(s, [&] { return s.Cell(p.echo_row, TileCol(5)).ch == "Q"; }, kLimit, "five letters");
     WaitQuiet(s, kSettle, kLimit);
     const Clock::time_point entered = s.Send("\r");
     auto message = [&] { return s.Find("Not in word bank!").has_value(); };
@@ -358,10 +358,10 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
 
     s.Send("\x1b");
     shows(s, "Give up (Y/N)?", "give-up prompt");
-    MeasureWait(s, 2, f);
+    measure(s, 2);
     s.Send("y");
     shows(s, "Play again (Y/N)?", "play-again prompt");
-    MeasureWait(s, 3, f);
+    measure(s, 3);
     End(p, s, "n", f);
   }
   Session s(In(p.path, empty_dir));
@@ -370,7 +370,7 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
   // Past the report's short pause before its wait for a key.
   shows(s, "Hit any key to return to system", "failure report");
   s.Pump(std::chrono::milliseconds(600));
-  MeasureWait(s, 4, f);
+  measure(s, 4);
   s.Send(" ");
   if (const int status = Finish(s, seconds(5)); status != 255)
     f.notes.push_back("failure report: ended with status " + std::to_string(status) +

@@ -4,7 +4,7 @@
 # target) of both programs with the word bank, the licence and a README.txt,
 # the texts with CR LF line ends.
 foreach(program zenkapur zenkapur-bank)
-  target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_options(${program} PRIVATE -static)
 endforeach()
 
 # A copy of a text file with CR LF line ends, made again whenever it changes.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 
 namespace {
 
-Text Scan(int code) { return Text{'\0', static_cast<char>(code)}; }
 const Text kEsc = "\x1b";
 const Text kF1 = Scan(59), kShiftF1 = Scan(84), kCtrlF1 = Scan(94), kAltF1 = Scan(104);
 

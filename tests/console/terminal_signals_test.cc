@@ -2,7 +2,6 @@
 // its own: what a signal leaves behind stays there.
 #include "display/console/terminal_signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,18 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "support/pty_session.h"
+#include "support/sanitizer.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 struct Ended {
   int status = 0;
@@ -32,29 +28,23 @@ struct Ended {
 // Runs body in a child with standard input on /dev/null, so that no mode
 // it sets can reach a terminal the tests run on.
 Ended RunChild(const std::function<void(int report)>& body) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
+  PtyOptions options;
+  options.in = PtyStream::kNull;
+  options.body = [&body](int report) {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    body(pipe_fds[1]);
-    _exit(0);
+    body(report);
+  };
+  PtySession child(std::move(options));
+  if (!child.Start()) {
+    ADD_FAILURE() << child.Error();
+    return {};
   }
-  close(pipe_fds[1]);
-  Ended ended;
-  char buf[256];
-  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    ended.written.append(buf, static_cast<size_t>(n));
+  if (!child.WaitForExit()) {
+    ADD_FAILURE() << "the child did not end";
+    return {};
   }
-  close(pipe_fds[0]);
-  waitpid(pid, &ended.status, 0);
-  return ended;
+  return {child.WaitStatus().value_or(0), child.Reported()};
 }
 
 [[gnu::noinline]] int Deeper(int depth) {

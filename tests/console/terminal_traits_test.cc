@@ -5,10 +5,9 @@
 #include <string>
 
 #include "display/console/terminfo.h"
+#include "support/screen_text.h"
 
 namespace {
-
-Text Scan(int code) { return Text{'\0', static_cast<char>(code)}; }
 
 std::string Cap(const TerminalTraits& traits, const std::string& name) {
   for (const auto& [cap, value] : traits.keys)

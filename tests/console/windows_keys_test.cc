@@ -10,8 +10,6 @@
 
 namespace {
 
-Text Scan(int code) { return Text{'\0', static_cast<char>(code)}; }
-
 using namespace winkey;
 constexpr uint32_t kCtrl = kLeftCtrl, kAlt = kLeftAlt, kAltGr = kRightAlt | kLeftCtrl;
 

@@ -3,24 +3,13 @@
 // processor. And what the kernel says of the child meanwhile.
 #pragma once
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "e2e/play.h"
+#include "support/sanitizer.h"
 
 namespace e2e {
-
-// A sanitizer's own handler may take a crash signal first and end the
-// process its own way.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-inline constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-inline constexpr bool kSanitized = false;
-#endif
 
 // The peak resident set (VmHWM) in kB; nullopt once the process is gone.
 inline std::optional<long> PeakRssKb(pid_t pid) { return ProcStatusField(pid, "VmHWM"); }

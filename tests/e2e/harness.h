@@ -9,18 +9,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 #include <termios.h>
-#include <vterm.h>
 
-#include <chrono>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "support/pty_session.h"
 
@@ -28,13 +20,6 @@ namespace e2e {
 
 using Duration = PtyDuration;
 using Stream = PtyStream;
-using ::TermCell;
-using ::TermPos;
-using ::PcFromAnsi;
-using ::ProcessState;
-
-inline constexpr Duration kWait = kPtyWait;
-inline constexpr Duration kSettle = kPtySettle;
 
 // Keys as a terminal in its usual modes sends them.
 namespace keys {

@@ -2,32 +2,12 @@
 // of its waiting places, and signals are still acted on at once.
 #include <signal.h>
 
-#include <fstream>
-
 #include "e2e/checks.h"
 
 namespace e2e {
 namespace {
 
 const std::string kOneWord = "CRANE";
-
-// Voluntary and involuntary context switches of the process so far: every
-// time it woke up or was put off the processor.
-std::optional<long> ContextSwitches(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-  long total = 0;
-  int found = 0;
-  for (std::string line; std::getline(file, line);) {
-    for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
-      const std::string name(field);
-      if (line.rfind(name, 0) != 0) continue;
-      total += std::stol(line.substr(name.size()));
-      ++found;
-    }
-  }
-  if (found != 2) return std::nullopt;
-  return total;
-}
 
 struct PlaceCase {
   const char* name;

@@ -86,6 +86,13 @@ std::optional<long> ProcStatusField(pid_t pid, std::string_view field) {
   return std::nullopt;
 }
 
+std::optional<long> ContextSwitches(pid_t pid) {
+  const std::optional<long> voluntary = ProcStatusField(pid, "voluntary_ctxt_switches");
+  const std::optional<long> involuntary = ProcStatusField(pid, "nonvoluntary_ctxt_switches");
+  if (!voluntary || !involuntary) return std::nullopt;
+  return *voluntary + *involuntary;
+}
+
 PtySession::PtySession(PtyOptions options)
     : options_(std::move(options)), rows_(options_.rows), cols_(options_.cols) {
   std::string pattern = (std::filesystem::temp_directory_path() / "zenkapur-pty-XXXXXX").string();
@@ -491,11 +498,6 @@ void PtySession::SendSlowly(std::string_view bytes, PtyDuration gap) {
 
 void PtySession::PressKey(VTermKey key, VTermModifier mod) {
   vterm_keyboard_key(vt_, key, mod);
-  Send("");
-}
-
-void PtySession::PressChar(uint32_t unicode, VTermModifier mod) {
-  vterm_keyboard_unichar(vt_, unicode, mod);
   Send("");
 }
 

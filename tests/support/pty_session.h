@@ -21,7 +21,6 @@
 #include <vterm.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -95,6 +94,9 @@ char ProcessState(pid_t pid);
 // A number field of /proc/<pid>/status ("VmHWM", in kB); nullopt once the
 // process is gone.
 std::optional<long> ProcStatusField(pid_t pid, std::string_view field);
+// Voluntary plus involuntary context switches so far: every time the process
+// woke up or was put off the processor; nullopt once it is gone.
+std::optional<long> ContextSwitches(pid_t pid);
 
 class PtySession {
  public:
@@ -125,7 +127,6 @@ class PtySession {
   // A key as the terminal encodes it in its current modes (cursor keys,
   // keypad, modifiers).
   void PressKey(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
-  void PressChar(uint32_t unicode, VTermModifier mod = VTERM_MOD_NONE);
   // Input through a stdin pipe (in == kPipe).
   void SendStdin(std::string_view bytes);
   void CloseStdin();

@@ -24,6 +24,8 @@ std::string RowColors(int row);
 
 // Key texts as hex bytes, a blank after each key, for readable mismatches.
 std::string KeysInHex(const std::vector<Text>& keys);
+// The key text of an extended key: NUL, then its scan code.
+inline Text Scan(int code) { return Text{'\0', static_cast<char>(code)}; }
 
 // Each test starts from program start on a fresh scripted device.
 class ScriptedTest : public ::testing::Test {
