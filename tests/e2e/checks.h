@@ -3,6 +3,8 @@
 // processor. And what the kernel says of the child meanwhile.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <optional>
 #include <string>
 
@@ -57,12 +59,6 @@ inline ::testing::AssertionResult AtEntry(Session& s, const std::string& bank) {
   s.Send("ab");
   return WaitForEntry(s, 1, "AB");
 }
-
-}  // namespace e2e
-
-#include <sys/resource.h>
-
-namespace e2e {
 
 // SIGQUIT and the signals that dump core would leave a core file beside the
 // game.
