@@ -12,3 +12,6 @@ set(ENV{NODE_PATH} /usr/share/nodejs)
 foreach(step COMPILER LINKER)
   set(CMAKE_CXX_${step}_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 endforeach()
+
+# Small by default: the whole site is fetched at every visit.
+set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "The kind of build")
