@@ -74,3 +74,52 @@ add_custom_command(OUTPUT "${ZENKAPUR_WEB_ZIP}"
   DEPENDS ${copies} "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/font.bin"
   COMMENT "Zipping the site")
 add_custom_target(zenkapur_site ALL DEPENDS "${ZENKAPUR_WEB_ZIP}")
+
+# ---------------------------------------------------------------------------
+# Tests: the unit and scenario tests on the scripted device, built for wasm
+# and run under node, and the page end to end in headless chromium
+# (tests/web; its playwright-core is installed there by npm ci).
+if(NOT ZENKAPUR_TESTS)
+  return()
+endif()
+enable_testing()
+
+# GoogleTest from Debian's sources, built by emscripten too.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+foreach(library gtest gtest_main)
+  target_compile_options(${library} PRIVATE -w)
+endforeach()
+
+add_subdirectory(tests/support)
+# The terminal's own tests need a terminal, which wasm has not.
+file(GLOB ZENKAPUR_WEB_UNIT_TESTS CONFIGURE_DEPENDS
+  tests/console/*.cc tests/bank/*.cc tests/guess/*.cc tests/display/*.cc tests/control/*.cc)
+list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_]*test\\.cc$")
+add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
+target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
+target_link_libraries(zenkapur_web_unit_tests PRIVATE
+  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared zenkapur_console
+  zenkapur_scripted GTest::gtest GTest::gtest_main)
+target_compile_definitions(zenkapur_web_unit_tests PRIVATE
+  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
+# The real file system, through node, for the bank's tests.
+target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
+  -sALLOW_MEMORY_GROWTH)
+add_test(NAME web.unit COMMAND zenkapur_web_unit_tests)
+
+# playwright-core as pinned by tests/web/package-lock.json, never a browser
+# of its own: the tests drive Debian's chromium (ZENKAPUR_CHROMIUM, else
+# chromium on PATH).
+find_program(ZENKAPUR_NPM npm REQUIRED)
+set(ZENKAPUR_WEB_TESTS "${PROJECT_SOURCE_DIR}/tests/web")
+add_test(NAME web.npm_ci
+  COMMAND "${ZENKAPUR_NPM}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
+  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
+  ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
+add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs
+  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
+  ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
