@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
-import { Serve } from './server.mjs';
+import { Serve } from '../../tools/serve.mjs';
 
 export const kSite = process.env.ZENKAPUR_SITE ||
                      fileURLToPath(new URL('../../build-web/site', import.meta.url));

@@ -19,7 +19,7 @@ export function Serve(root, port = 0) {
     try {
       if (file.startsWith(normalize(root) + sep) && statSync(file).isFile()) size = statSync(file).size;
     } catch {}
-    if (request.method !== 'GET' || size < 0) {
+    if ((request.method !== 'GET' && request.method !== 'HEAD') || size < 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
       return;
     }
@@ -27,7 +27,8 @@ export function Serve(root, port = 0) {
       'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
       'Content-Length': size, 'Cache-Control': 'no-store',
     });
-    createReadStream(file).pipe(response);
+    if (request.method === 'HEAD') response.end();
+    else createReadStream(file).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -37,7 +38,7 @@ export function Serve(root, port = 0) {
   });
 }
 
-// Run alone: node server.mjs SITE [PORT]; prints the URL, serves until ended.
+// Run alone: node serve.mjs SITE [PORT]; prints the URL, serves until ended.
 if (import.meta.url === `file://${process.argv[1]}`) {
   const { url } = await Serve(process.argv[2], Number(process.argv[3] || 0));
   console.log(url);
