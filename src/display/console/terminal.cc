@@ -403,30 +403,29 @@ void TerminalDevice::Refresh() {
 
 // ---- Output.
 
-void TerminalDevice::Clear() { erase(); }
-
-void TerminalDevice::PaintCells(int y, int x, std::span<const ScreenCell> cells) {
-  for (const ScreenCell cell : cells) {
+void TerminalDevice::PaintRun(const CellRun& run) {
+  int x = run.x;
+  for (const ScreenCell cell : run.cells) {
     const int color = cell.color & 15;
     const attr_t attr = static_cast<attr_t>(attr_[color]);
     if (utf8_) {
       const wchar_t text[2] = {WideGlyph(cell.ch), L'\0'};
       cchar_t shown;
       setcchar(&shown, text, attr, pair_[color], nullptr);
-      mvadd_wch(y, x, &shown);
+      mvadd_wch(run.y, x++, &shown);
     } else {
-      mvaddch(y, x, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
+      mvaddch(run.y, x++, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
     }
-    ++x;
   }
 }
 
-void TerminalDevice::PaintNotice(int y, int x, std::string_view text) {
-  mvaddnstr(y, x, text.data(), static_cast<int>(text.size()));
-}
-
 void TerminalDevice::Draw() {
-  if (viewport_.Paint(WindowSize{COLS, LINES}, *this)) Refresh();
+  const WindowUpdate& update = viewport_.Update(WindowSize{COLS, LINES});
+  if (update.clear) erase();
+  for (const NoticeLine& line : update.notice)
+    mvaddnstr(line.y, line.x, line.text.c_str(), static_cast<int>(line.text.size()));
+  for (const CellRun& run : update.runs) PaintRun(run);
+  if (!update.Empty()) Refresh();
 }
 
 // Everything again, at the terminal's present size.

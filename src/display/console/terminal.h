@@ -31,7 +31,7 @@
 // 32768 and spends seconds and gigabytes well before.
 inline constexpr int kLargestSide = 1000;
 
-class TerminalDevice : public ConsoleDevice, private ViewportPainter {
+class TerminalDevice : public ConsoleDevice {
  public:
   TerminalDevice();
   ~TerminalDevice() override;
@@ -61,9 +61,7 @@ class TerminalDevice : public ConsoleDevice, private ViewportPainter {
   void SetUpColors(const TerminalTraits& traits);
   void Draw();
   void Repaint();
-  void Clear() override;
-  void PaintCells(int y, int x, std::span<const ScreenCell> cells) override;
-  void PaintNotice(int y, int x, std::string_view text) override;
+  void PaintRun(const CellRun& run);
 
   bool open_ = false;
   struct termios keys_ {};  // the modes while full screen

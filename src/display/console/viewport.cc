@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 void Viewport::Take(const ScreenGrid& grid) { std::memcpy(grid_, grid.cells, sizeof grid_); }
 
@@ -23,33 +22,36 @@ bool Viewport::Fits(WindowSize window) const {
 
 // "40 x 24 needed" over "38 x 20 now", each line centred: short enough for a
 // window of 14 columns, cut where it is narrower still.
-void Viewport::PaintNoticeLines(WindowSize window, int rows_needed, ViewportPainter& painter) {
+void Viewport::Notice(WindowSize window, int rows_needed) {
   const std::string lines[2] = {
       std::to_string(kScreenCols) + " x " + std::to_string(rows_needed) + " needed",
       std::to_string(window.cols) + " x " + std::to_string(window.rows) + " now"};
-  painter.Clear();
+  update_.clear = true;
   const int top = window.rows > 2 ? (window.rows - 2) / 2 : 0;
   for (int i = 0; i < 2 && top + i < window.rows; ++i) {
     const int len = static_cast<int>(lines[i].size());
     const int x = window.cols > len ? (window.cols - len) / 2 : 0;
     const int cut = std::max(0, std::min(len, window.cols - x));
-    painter.PaintNotice(top + i, x, std::string_view(lines[i]).substr(0, static_cast<size_t>(cut)));
+    update_.notice.push_back(NoticeLine{top + i, x, lines[i].substr(0, static_cast<size_t>(cut))});
   }
 }
 
-bool Viewport::Paint(WindowSize window, ViewportPainter& painter) {
+const WindowUpdate& Viewport::Update(WindowSize window) {
+  update_.clear = false;
+  update_.notice.clear();
+  update_.runs.clear();
   if (!(window == window_)) {
     window_ = window;
     Forget();
   }
   const int needed = RowsNeeded();
   if (!Fits(window)) {
-    if (notice_ && notice_rows_ == needed) return false;
+    if (notice_ && notice_rows_ == needed) return update_;
     notice_ = true;
     notice_rows_ = needed;
     shown_valid_ = false;
-    PaintNoticeLines(window, needed, painter);
-    return true;
+    Notice(window, needed);
+    return update_;
   }
   if (notice_) {
     notice_ = false;
@@ -58,11 +60,7 @@ bool Viewport::Paint(WindowSize window, ViewportPainter& painter) {
   const int rows = std::min(window.rows, kScreenRows);
   const int top = (window.rows - rows) / 2;
   const int left = (window.cols - kScreenCols) / 2;
-  bool painted = false;
-  if (!shown_valid_) {
-    painter.Clear();
-    painted = true;
-  }
+  update_.clear = !shown_valid_;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kScreenCols;) {
       if (shown_valid_ && shown_[r][c] == grid_[r][c]) {
@@ -70,15 +68,13 @@ bool Viewport::Paint(WindowSize window, ViewportPainter& painter) {
         continue;
       }
       const int from = c;
-      while (c < kScreenCols && !(shown_valid_ && shown_[r][c] == grid_[r][c])) {
+      for (; c < kScreenCols && !(shown_valid_ && shown_[r][c] == grid_[r][c]); ++c)
         shown_[r][c] = grid_[r][c];
-        ++c;
-      }
-      painter.PaintCells(top + r, left + from,
-                         std::span<const ScreenCell>(&grid_[r][from], static_cast<size_t>(c - from)));
-      painted = true;
+      update_.runs.push_back(
+          CellRun{top + r, left + from,
+                  std::span<const ScreenCell>(&grid_[r][from], static_cast<size_t>(c - from))});
     }
   }
   shown_valid_ = true;
-  return painted;
+  return update_;
 }

@@ -183,7 +183,7 @@ void WindowsConsoleDevice::FitWindow() {
   }
 }
 
-void WindowsConsoleDevice::Clear() {
+void WindowsConsoleDevice::Blank() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
   const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -192,34 +192,37 @@ void WindowsConsoleDevice::Clear() {
   FillConsoleOutputAttribute(buffer_, kBlankAttribute, cells, COORD{0, 0}, &done);
 }
 
-void WindowsConsoleDevice::PaintCells(int y, int x, std::span<const ScreenCell> cells) {
+void WindowsConsoleDevice::PaintRun(const CellRun& run) {
   CHAR_INFO out[kScreenCols];
-  const int n = static_cast<int>(std::min(cells.size(), std::size(out)));
+  const int n = static_cast<int>(std::min(run.cells.size(), std::size(out)));
   for (int i = 0; i < n; ++i) {
-    out[i].Char.UnicodeChar = static_cast<WCHAR>(Cp437Glyph(cells[static_cast<size_t>(i)].ch));
-    out[i].Attributes = static_cast<WORD>(cells[static_cast<size_t>(i)].color & 15);
+    const ScreenCell cell = run.cells[static_cast<size_t>(i)];
+    out[i].Char.UnicodeChar = static_cast<WCHAR>(Cp437Glyph(cell.ch));
+    out[i].Attributes = static_cast<WORD>(cell.color & 15);
   }
-  const SHORT top = static_cast<SHORT>(window_.Top + y);
-  const SHORT left = static_cast<SHORT>(window_.Left + x);
+  const SHORT top = static_cast<SHORT>(window_.Top + run.y);
+  const SHORT left = static_cast<SHORT>(window_.Left + run.x);
   SMALL_RECT region{left, top, static_cast<SHORT>(left + n - 1), top};
   WriteConsoleOutputW(buffer_, out, COORD{static_cast<SHORT>(n), 1}, COORD{0, 0}, &region);
-}
-
-void WindowsConsoleDevice::PaintNotice(int y, int x, std::string_view text) {
-  DWORD done;
-  WriteConsoleOutputCharacterA(buffer_, text.data(), static_cast<DWORD>(text.size()),
-                               COORD{static_cast<SHORT>(window_.Left + x), static_cast<SHORT>(window_.Top + y)},
-                               &done);
 }
 
 void WindowsConsoleDevice::Draw() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
-  // A window that moved over the buffer shows other cells; one that changed
-  // size the viewport sees for itself.
+  // A window moved over the buffer shows other cells; one that changed size
+  // the viewport sees for itself.
   if (info.srWindow.Left != window_.Left || info.srWindow.Top != window_.Top) viewport_.Forget();
   window_ = info.srWindow;
-  viewport_.Paint(WindowSize{Width(window_), Height(window_)}, *this);
+  const WindowUpdate& update = viewport_.Update(WindowSize{Width(window_), Height(window_)});
+  if (update.clear) Blank();
+  for (const NoticeLine& line : update.notice) {
+    DWORD done;
+    WriteConsoleOutputCharacterA(buffer_, line.text.data(), static_cast<DWORD>(line.text.size()),
+                                 COORD{static_cast<SHORT>(window_.Left + line.x),
+                                       static_cast<SHORT>(window_.Top + line.y)},
+                                 &done);
+  }
+  for (const CellRun& run : update.runs) PaintRun(run);
 }
 
 void WindowsConsoleDevice::Repaint() {

@@ -26,7 +26,7 @@
 #include "display/console/device.h"
 #include "display/console/viewport.h"
 
-class WindowsConsoleDevice : public ConsoleDevice, private ViewportPainter {
+class WindowsConsoleDevice : public ConsoleDevice {
  public:
   WindowsConsoleDevice();
   ~WindowsConsoleDevice() override;
@@ -50,9 +50,8 @@ class WindowsConsoleDevice : public ConsoleDevice, private ViewportPainter {
   void FitWindow();
   void Draw();
   void Repaint();
-  void Clear() override;
-  void PaintCells(int y, int x, std::span<const ScreenCell> cells) override;
-  void PaintNotice(int y, int x, std::string_view text) override;
+  void Blank();
+  void PaintRun(const CellRun& run);
 
   HANDLE in_ = INVALID_HANDLE_VALUE;
   HANDLE out_ = INVALID_HANDLE_VALUE;  // the screen buffer found at start
