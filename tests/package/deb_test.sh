@@ -68,7 +68,8 @@ dpkg -x "$deb" "$root" || { echo "FAILED: dpkg -x"; exit 1; }
 check "exactly the game's files, in the games folders" same "$(tree_list "$root")" "$(printf '%s\n' \
   usr/games/zenkapur usr/games/zenkapur-bank usr/lib/games/zenkapur/zenkapur \
   usr/share/doc/zenkapur/README.md.gz usr/share/doc/zenkapur/changelog.gz \
-  usr/share/doc/zenkapur/copyright usr/share/games/zenkapur/WORDS.DAT \
+  usr/share/doc/zenkapur/copyright usr/share/games/zenkapur/WORDS-NOTICE.txt \
+  usr/share/games/zenkapur/WORDS.DAT \
   usr/share/man/man1/zenkapur-bank.1.gz usr/share/man/man6/zenkapur.6.gz)"
 check "the bank is the committed one" cmp "$root/usr/share/games/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
 for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
@@ -84,8 +85,7 @@ copyright=$root/usr/share/doc/zenkapur/copyright
 check "WORDS.DAT is under the word lists' licence" \
   awk 'BEGIN { RS = "" } /^Files: WORDS\.DAT\n/ && /\nLicense: SCOWL(\n|$)/ { found = 1 }
        END { exit !found }' "$copyright"
-notice=$(awk '/^License: SCOWL$/ { on = 1; next } on && /^[^ ]/ { on = 0 } on' "$copyright" |
-  sed 's/^ //; s/^\.$//')
+notice=$(scowl_licence "$copyright")
 for words in wamerican wbritish; do
   if [[ -r /usr/share/doc/$words/copyright ]]; then
     check "the notice is $words's copyright file" \
@@ -95,6 +95,7 @@ for words in wamerican wbritish; do
     failed=$((failed + 1))
   fi
 done
+check_notice "$root/usr/share/games/zenkapur/WORDS-NOTICE.txt" "$copyright"
 check "the notice's permission is there" has "$notice" "Permission to use, copy, modify, distribute and sell these word
   lists"
 
