@@ -8,6 +8,19 @@ source=$1
 scratch=$2
 . "$(dirname "$0")/lib.sh"
 
+# Without the tools to build and check a package, or without git to make a
+# clean copy of the tree, the test is skipped (77) with the reason.
+for tool in git dpkg-buildpackage lintian tmux; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (tools/deps test installs it)"
+    exit 77
+  fi
+done
+if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "SKIPPED: $source is not a git working tree, so there is no clean copy to build"
+  exit 77
+fi
+
 rm -rf "$scratch"
 mkdir -p "$scratch/tree" "$scratch/cwd"
 
@@ -16,10 +29,6 @@ mkdir -p "$scratch/tree" "$scratch/cwd"
 # writes its results beside the tree, so into the scratch folder.
 tree=$scratch/tree/zenkapur
 mkdir "$tree"
-if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "FAILED: $source is not a git working tree, so there is no clean copy to build"
-  exit 1
-fi
 (cd "$source" && git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do
     [[ -e $file || -L $file ]] && printf '%s\0' "$file"
