@@ -190,6 +190,7 @@
     return {
       open() { if (live()) Blank(); },
       close() { if (live()) Blank(); },
+      clear() { if (live()) Blank(); },
       paint(changes) {
         if (!live()) return;
         Paint(changes);

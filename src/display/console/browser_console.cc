@@ -16,6 +16,7 @@ BrowserDevice* gPage = nullptr;
 // clang-format off
 EM_JS(void, PageOpen, (), { Module.zenkapurPage.open(); });
 EM_JS(void, PageClose, (), { Module.zenkapurPage.close(); });
+EM_JS(void, PageClear, (), { Module.zenkapurPage.clear(); });
 EM_JS(void, PagePaint, (const uint8_t* cells, int count), {
   Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count));
 });
@@ -44,31 +45,30 @@ BrowserDevice::~BrowserDevice() {
 
 bool BrowserDevice::Open() {
   PageOpen();
-  shown_valid_ = false;
+  viewport_.Forget();
   return true;
 }
 
 void BrowserDevice::Close() {
   PageClose();
-  shown_valid_ = false;
+  viewport_.Forget();
 }
 
 void BrowserDevice::Present(const ScreenGrid& grid) {
   static uint8_t changes[kScreenRows * kScreenCols * 4];
+  viewport_.Take(grid);
+  const WindowUpdate& update = viewport_.Update(WindowSize{kScreenCols, kScreenRows});
+  if (update.clear) PageClear();
   int count = 0;
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) {
-      const ScreenCell& cell = grid.cells[r][c];
-      if (shown_valid_ && shown_[r][c] == cell) continue;
-      shown_[r][c] = cell;
-      const int index = r * kScreenCols + c;
+  for (const CellRun& run : update.runs)
+    for (size_t i = 0; i < run.cells.size(); ++i) {
+      const int index = run.y * kScreenCols + run.x + static_cast<int>(i);
       uint8_t* change = changes + 4 * count++;
       change[0] = static_cast<uint8_t>(index & 0xFF);
       change[1] = static_cast<uint8_t>(index >> 8);
-      change[2] = cell.ch;
-      change[3] = cell.color;
+      change[2] = run.cells[i].ch;
+      change[3] = static_cast<uint8_t>(run.cells[i].color & 15);
     }
-  shown_valid_ = true;
   if (count > 0) PagePaint(changes, count);
 }
 

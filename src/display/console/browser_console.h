@@ -1,8 +1,9 @@
 // The console device in a web browser, on the page of src/web.
 //
-// Full-screen mode is the page's canvas of 40 x 25 cells; the page paints
-// the cells it is handed and keeps what it shows, for the tests' read-only
-// view. Keys are the page's keydowns (and taps), turned into PC keys by
+// Full-screen mode is the page's canvas of 40 x 25 cells, scaled to the
+// window by the page, so the screen always fits it; the page paints the
+// cells the viewport hands over and keeps what it shows, for the tests'
+// read-only view. Keys are the page's keydowns (and taps), turned into PC keys by
 // TranslateBrowserKey as they come.
 //
 // The game runs on the page's main thread through Asyncify: a wait unwinds
@@ -16,6 +17,7 @@
 
 #include "display/console/browser_keys.h"
 #include "display/console/device.h"
+#include "display/console/viewport.h"
 
 class BrowserDevice : public ConsoleDevice {
  public:
@@ -37,6 +39,5 @@ class BrowserDevice : public ConsoleDevice {
 
  private:
   std::deque<Text> presses_;
-  ScreenCell shown_[kScreenRows][kScreenCols];
-  bool shown_valid_ = false;
+  Viewport viewport_;
 };
