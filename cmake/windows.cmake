@@ -1,31 +1,37 @@
 # The Windows build, included from the top level when cross-building with
 # cmake/mingw-w64-x86_64.cmake: each program statically linked, so that it
 # runs alone on Windows 10 and later, and a zip (cpack, or the package
-# target) of both programs with the word bank, the licence and a README.txt,
-# the texts with CR LF line ends.
+# target) of both programs with the word bank and its notice, the licence and
+# a README.txt, the texts with CR LF line ends.
 foreach(program zenkapur zenkapur-bank)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
-# A copy of a text file with CR LF line ends, made again whenever it changes.
+# A copy of a text file with CR LF line ends, made again whenever it changes;
+# with CONFIGURE, its @VARIABLES@ replaced.
 function(zenkapur_crlf_copy source target)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
   file(READ "${source}" text)
+  if(ARGV2 STREQUAL CONFIGURE)
+    string(CONFIGURE "${text}" text @ONLY)
+  endif()
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${target}" "${text}")
 endfunction()
 
 set(ZENKAPUR_ZIP_TEXTS "${CMAKE_CURRENT_BINARY_DIR}/zip")
-zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/packaging/README.txt" "${ZENKAPUR_ZIP_TEXTS}/README.txt")
+set(ZENKAPUR_ZIP_FOLDER "zenkapur-${PROJECT_VERSION}-windows-x86_64")
+zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/packaging/README.txt" "${ZENKAPUR_ZIP_TEXTS}/README.txt" CONFIGURE)
 install(TARGETS zenkapur zenkapur-bank RUNTIME DESTINATION .)
-install(FILES WORDS.DAT "${ZENKAPUR_ZIP_TEXTS}/README.txt" DESTINATION .)
 zenkapur_crlf_copy("${PROJECT_SOURCE_DIR}/LICENSE" "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt")
-install(FILES "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt" DESTINATION .)
+zenkapur_crlf_copy("${ZENKAPUR_WORDS_NOTICE}" "${ZENKAPUR_ZIP_TEXTS}/WORDS-NOTICE.txt")
+install(FILES WORDS.DAT "${ZENKAPUR_ZIP_TEXTS}/WORDS-NOTICE.txt" "${ZENKAPUR_ZIP_TEXTS}/README.txt"
+              "${ZENKAPUR_ZIP_TEXTS}/LICENSE.txt" DESTINATION .)
 
 set(CPACK_PACKAGE_NAME zenkapur)
 set(CPACK_PACKAGE_VENDOR ZenKAPur)
-set(CPACK_PACKAGE_FILE_NAME "zenkapur-${PROJECT_VERSION}-windows-x86_64")
+set(CPACK_PACKAGE_FILE_NAME "${ZENKAPUR_ZIP_FOLDER}")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)

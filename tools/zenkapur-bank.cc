@@ -41,8 +41,8 @@ constexpr char kUsage[] =
     "  zenkapur-bank check FILE\n"
     "  zenkapur-bank --help | --version\n"
     "\n"
-    "build  reads a word list, one word a line (LF, CR LF or CR line ends),\n"
-    "       from LIST or, when LIST is missing or \"-\", standard input; keeps\n"
+    "build  reads a word list in ASCII or UTF-8, one word a line (LF, CR LF\n"
+    "       or CR line ends), from LIST or, when LIST is missing or \"-\", standard input; keeps\n"
     "       the words of exactly five letters A-Z in either case, upper-cases,\n"
     "       sorts and de-duplicates them, and writes the bank to FILE or, with\n"
     "       no -o, standard output. More than 6553 words, or fewer than two,\n"
@@ -120,6 +120,14 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// A list in UTF-16 would lose every word to the NUL bytes between its
+// letters: told by its byte-order mark, or, without one, by a NUL byte in
+// one of the first two places but not in both.
+bool IsUtf16(std::string_view list) {
+  if (list.starts_with("\xff\xfe") || list.starts_with("\xfe\xff")) return true;
+  return list.size() >= 2 && ((list[0] == '\0') != (list[1] == '\0'));
+}
+
 // The five-letter words of a list, upper-cased, in the bank's order, once each.
 std::vector<std::string> BankWords(std::string_view list, bool lower_only) {
   std::vector<std::string> words;
@@ -181,7 +189,15 @@ int Build(const std::vector<std::string>& args) {
     if (!failure.empty()) return Error(failure);
   }
 
-  const std::vector<std::string> words = BankWords(list, lower_only);
+  const std::string list_name = list_path == "-" ? "standard input" : list_path;
+  if (IsUtf16(list))
+    return Error(list_name + " is UTF-16 text; convert it to UTF-8 first "
+                 "(iconv -f UTF-16 -t UTF-8); nothing written");
+  // A UTF-8 byte-order mark would make the first word six bytes long.
+  std::string_view text = list;
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+
+  const std::vector<std::string> words = BankWords(text, lower_only);
   if (words.size() > kMostWords)
     return Error(std::to_string(words.size()) + " words, more than the " + std::to_string(kMostWords) +
                  " a bank holds; nothing written");

@@ -8,6 +8,19 @@ source=$1
 scratch=$2
 . "$(dirname "$0")/lib.sh"
 
+# Without the tools to build and check a package, or without git to make a
+# clean copy of the tree, the test is skipped (77) with the reason.
+for tool in git dpkg-buildpackage lintian tmux; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (tools/deps test installs it)"
+    exit 77
+  fi
+done
+if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "SKIPPED: $source is not a git working tree, so there is no clean copy to build"
+  exit 77
+fi
+
 rm -rf "$scratch"
 mkdir -p "$scratch/tree" "$scratch/cwd"
 
@@ -16,10 +29,6 @@ mkdir -p "$scratch/tree" "$scratch/cwd"
 # writes its results beside the tree, so into the scratch folder.
 tree=$scratch/tree/zenkapur
 mkdir "$tree"
-if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "FAILED: $source is not a git working tree, so there is no clean copy to build"
-  exit 1
-fi
 (cd "$source" && git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do
     [[ -e $file || -L $file ]] && printf '%s\0' "$file"
@@ -68,7 +77,8 @@ dpkg -x "$deb" "$root" || { echo "FAILED: dpkg -x"; exit 1; }
 check "exactly the game's files, in the games folders" same "$(tree_list "$root")" "$(printf '%s\n' \
   usr/games/zenkapur usr/games/zenkapur-bank usr/lib/games/zenkapur/zenkapur \
   usr/share/doc/zenkapur/README.md.gz usr/share/doc/zenkapur/changelog.gz \
-  usr/share/doc/zenkapur/copyright usr/share/games/zenkapur/WORDS.DAT \
+  usr/share/doc/zenkapur/copyright usr/share/games/zenkapur/WORDS-NOTICE.txt \
+  usr/share/games/zenkapur/WORDS.DAT \
   usr/share/man/man1/zenkapur-bank.1.gz usr/share/man/man6/zenkapur.6.gz)"
 check "the bank is the committed one" cmp "$root/usr/share/games/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
 for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
@@ -84,8 +94,7 @@ copyright=$root/usr/share/doc/zenkapur/copyright
 check "WORDS.DAT is under the word lists' licence" \
   awk 'BEGIN { RS = "" } /^Files: WORDS\.DAT\n/ && /\nLicense: SCOWL(\n|$)/ { found = 1 }
        END { exit !found }' "$copyright"
-notice=$(awk '/^License: SCOWL$/ { on = 1; next } on && /^[^ ]/ { on = 0 } on' "$copyright" |
-  sed 's/^ //; s/^\.$//')
+notice=$(scowl_licence "$copyright")
 for words in wamerican wbritish; do
   if [[ -r /usr/share/doc/$words/copyright ]]; then
     check "the notice is $words's copyright file" \
@@ -95,6 +104,7 @@ for words in wamerican wbritish; do
     failed=$((failed + 1))
   fi
 done
+check_notice "$root/usr/share/games/zenkapur/WORDS-NOTICE.txt" "$copyright"
 check "the notice's permission is there" has "$notice" "Permission to use, copy, modify, distribute and sell these word
   lists"
 

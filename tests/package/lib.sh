@@ -21,3 +21,18 @@ run() {
 
 # Every file and link under a folder, relative to it, sorted.
 tree_list() { (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort); }
+
+# The licence of WORDS.DAT in a copyright file as plain text: the word
+# lists' notice.
+scowl_licence() {
+  awk '/^License: SCOWL$/ { on = 1; next } on && /^[^ ]/ { on = 0 } on' "$1" | sed 's/^ //; s/^\.$//'
+}
+
+# check_notice FILE COPYRIGHT: FILE, beside an installed WORDS.DAT, ends with
+# the word lists' notice as COPYRIGHT gives it.
+check_notice() {
+  local licence
+  licence=$(scowl_licence "$2")
+  check "the word lists' notice is beside the bank" test -f "$1"
+  check "it holds the licence of WORDS.DAT in full" same "$(tail -n "$(wc -l <<<"$licence")" "$1")" "$licence"
+}

@@ -14,11 +14,23 @@ lint() {  # lint NAME COMMAND...: no output and a zero exit status
   fi
 }
 (($# > 0)) || { echo "FAILED: no manual page given"; exit 1; }
+# A checker that is not installed is left out and named; the test is then
+# skipped (77) unless another one failed.
+missing=()
+for tool in groff mandoc man; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+present() { [[ " ${missing[*]} " != *" $1 "* ]]; }
 for page in "$@"; do
   name=$(basename "$page")
-  lint "$name: groff -ww" groff -ww -man -Tutf8 -z "$page"
-  lint "$name: mandoc lint" mandoc -T lint -W warning "$page"
+  present groff && lint "$name: groff -ww" groff -ww -man -Tutf8 -z "$page"
+  present mandoc && lint "$name: mandoc lint" mandoc -T lint -W warning "$page"
   # man -l writes the page itself to stdout; only its warnings count here.
-  lint "$name: man -l --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
+  # It renders with groff.
+  present man && present groff && lint "$name: man -l --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
 done
+if ((status == 0 && ${#missing[@]} > 0)); then
+  echo "SKIPPED: ${missing[*]} not installed (Debian packages groff-base, mandoc, man-db; tools/deps test)"
+  exit 77
+fi
 exit "$status"

@@ -26,6 +26,25 @@ check "build from -" same "$("$tool" build - < list.txt)" ABACKABASEABBEYZONAL
 check "--lower-only leaves out words with a capital" \
   same "$("$tool" build --lower-only list.txt)" ABASEABBEYZONAL
 
+# A UTF-8 byte-order mark is no part of the first word.
+printf '\xef\xbb\xbfabase\r\nzonal\r\n' > bom.txt
+check "a UTF-8 byte-order mark is skipped" same "$("$tool" build bom.txt)" ABASEZONAL
+
+# UTF-16, with either byte-order mark or none: refused, with the advice.
+while IFS=: read -r name encoding; do
+  printf 'abase\nzonal\n' | iconv -f UTF-8 -t "$encoding" > "$name.txt"
+  out=$("$tool" build "$name.txt" -o "$name.dat" 2>&1); status=$?
+  check "$name: refused" same "$status" 1
+  check "$name: says to convert it" has "$out" "$name.txt is UTF-16 text; convert it to UTF-8 first"
+  check "$name: nothing written" test ! -e "$name.dat"
+done <<'EOF2'
+utf16-marked:UTF-16
+utf16le:UTF-16LE
+utf16be:UTF-16BE
+EOF2
+out=$(printf '\xff\xfea\0b\0' | "$tool" build 2>&1); status=$?
+check "UTF-16 on standard input is named so" has "$out" "standard input is UTF-16 text"
+
 out=$("$tool" check mixed.dat 2>&1); status=$?
 check "a built bank passes check" same "$status" 0
 check "check names the word count" has "$out" "a correct bank of 4 words"

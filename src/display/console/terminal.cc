@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +28,6 @@
 #include "display/console/glyphs.h"
 #include "display/console/pc_colors.h"
 #include "display/console/terminal_signals.h"
-#include "display/console/window_fit.h"
 
 namespace {
 
@@ -221,9 +219,6 @@ bool TerminalDevice::Open() {
   if (!SetModes(keys_)) return Refuse();
   SetUpColors(traits);
   SetUpGlyphs(utf8_);
-  shown_valid_ = false;
-  too_small_ = false;
-  top_ = left_ = -1;
   Repaint();
   LeaveFailureReason("");
   return true;
@@ -436,70 +431,29 @@ void TerminalDevice::Refresh() {
 
 // ---- Output.
 
-void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
-  const int color = cell.color & 15;
-  const attr_t attr = static_cast<attr_t>(attr_[color]);
-  const int y = top_ + row;
-  const int x = left_ + col;
-  if (utf8_) {
-    const wchar_t text[2] = {WideGlyph(cell.ch), L'\0'};
-    cchar_t shown;
-    setcchar(&shown, text, attr, pair_[color], nullptr);
-    mvadd_wch(y, x, &shown);
-  } else {
-    mvaddch(y, x, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
+void TerminalDevice::PaintRun(const CellRun& run) {
+  int x = run.x;
+  for (const ScreenCell cell : run.cells) {
+    const int color = cell.color & 15;
+    const attr_t attr = static_cast<attr_t>(attr_[color]);
+    if (utf8_) {
+      const wchar_t text[2] = {WideGlyph(cell.ch), L'\0'};
+      cchar_t shown;
+      setcchar(&shown, text, attr, pair_[color], nullptr);
+      mvadd_wch(run.y, x++, &shown);
+    } else {
+      mvaddch(run.y, x++, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
+    }
   }
-}
-
-// The window too small: the size needed and the size it has, centred.
-void TerminalDevice::DrawNotice(int rows_needed) {
-  const std::array<std::string, 2> lines = SmallWindowNotice(rows_needed, COLS, LINES);
-  erase();
-  const int top = LINES > 2 ? (LINES - 2) / 2 : 0;
-  for (int i = 0; i < 2 && top + i < LINES; ++i) {
-    const int len = static_cast<int>(lines[i].size());
-    const int x = COLS > len ? (COLS - len) / 2 : 0;
-    mvaddnstr(top + i, x, lines[i].c_str(), COLS - x);
-  }
-  Refresh();
 }
 
 void TerminalDevice::Draw() {
-  const int needed = RowsNeeded(grid_);
-  if (LINES < needed || COLS < kScreenCols) {
-    if (too_small_ && notice_rows_ == needed) return;
-    too_small_ = true;
-    notice_rows_ = needed;
-    shown_valid_ = false;
-    DrawNotice(needed);
-    return;
-  }
-  const int rows = std::min(LINES, int{kScreenRows});
-  const int top = (LINES - rows) / 2;
-  const int left = (COLS - kScreenCols) / 2;
-  if (too_small_ || top != top_ || left != left_ || rows != rows_) {
-    too_small_ = false;
-    shown_valid_ = false;
-    top_ = top;
-    left_ = left;
-    rows_ = rows;
-  }
-  bool changed = false;
-  if (!shown_valid_) {
-    erase();
-    changed = true;
-  }
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      const ScreenCell cell = grid_[r][c];
-      if (shown_valid_ && shown_[r][c] == cell) continue;
-      DrawCell(r, c, cell);
-      shown_[r][c] = cell;
-      changed = true;
-    }
-  }
-  shown_valid_ = true;
-  if (changed) Refresh();
+  const WindowUpdate& update = viewport_.Update(WindowSize{COLS, LINES});
+  if (update.clear) erase();
+  for (const NoticeLine& line : update.notice)
+    mvaddnstr(line.y, line.x, line.text.c_str(), static_cast<int>(line.text.size()));
+  for (const CellRun& run : update.runs) PaintRun(run);
+  if (!update.Empty()) Refresh();
 }
 
 // Everything again, at the terminal's present size.
@@ -508,13 +462,12 @@ void TerminalDevice::Repaint() {
   int rows, cols;
   if (ScreenSize(rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
   clearok(curscr, TRUE);
-  shown_valid_ = false;
-  too_small_ = false;
+  viewport_.Forget();
   Draw();
 }
 
 void TerminalDevice::Present(const ScreenGrid& grid) {
-  std::memcpy(grid_, grid.cells, sizeof grid_);
+  viewport_.Take(grid);
   if (open_) Draw();
 }
 
