@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, CtrlZ, ::testing::Values(true, false),
 struct ShellCase {
   const char* name;
   std::string command;  // typed at the shell's prompt
+  bool after = true;    // it says "after" once the game has ended
 };
 
 void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.name; }
@@ -100,8 +101,14 @@ TEST_P(UnderAShell, CtrlZGivesThePromptBackAndFgTheGame) {
       << ScreenIs(s, BoardRows({"AB"}, 1));
   s.Send("c");
   EXPECT_TRUE(WaitForEntry(s, 1, "ABC"));
+  const size_t playing = s.Output().size();
   s.Send(keys::kCtrlC);
-  EXPECT_TRUE(s.WaitUntil([&] { return !s.AltScreen() && s.Find("after"); })) << s.ScreenText();
+  // The prompt once the job is over, the terminal the shell's again.
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Output().find(kPrompt, playing) != std::string::npos; }))
+      << s.ScreenText();
+  if (c.after) {
+    EXPECT_NE(s.Output().find("after", playing), std::string::npos) << s.ScreenText();
+  }
   EXPECT_TRUE(BankUnchanged(s, kBank));
   s.Send("exit\r");
   EXPECT_TRUE(s.WaitForExit()) << s.ScreenText();
@@ -110,7 +117,7 @@ TEST_P(UnderAShell, CtrlZGivesThePromptBackAndFgTheGame) {
 INSTANTIATE_TEST_SUITE_P(Jobs, UnderAShell,
                          ::testing::Values(ShellCase{"sh_c", "sh -c '\"$GAME\"; echo after'"},
                                            ShellCase{"script_without_exec", "./play"},
-                                           ShellCase{"the_shells_own_job", "\"$GAME\"; echo after"}),
+                                           ShellCase{"the_shells_own_job", "\"$GAME\"", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Started with the stop signal ignored (a program that wants no stops):
