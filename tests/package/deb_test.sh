@@ -143,7 +143,7 @@ check "about exit status" same "$status" 0
 
 # The package's own smoke test (debian/tests, for autopkgtest), here on the
 # unpacked tree: --version, the bank check and a short game in tmux from a
-# folder without a bank.
+# folder without a bank, kept in the player's record.
 check "debian/tests/smoke passes on the unpacked package" \
   env ZENKAPUR_ROOT="$root" AUTOPKGTEST_TMP="$scratch/smoke" bash "$source/debian/tests/smoke"
 

@@ -10,12 +10,12 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +28,6 @@
 #include "display/console/glyphs.h"
 #include "display/console/pc_colors.h"
 #include "display/console/terminal_signals.h"
-#include "display/console/window_fit.h"
 
 namespace {
 
@@ -39,6 +38,13 @@ int64_t MonotonicMs() {
 }
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+// A terminal opened for writing alone gives no keys.
+bool IsKeyboard(int fd) {
+  if (!IsTerminal(fd)) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  return flags < 0 || (flags & O_ACCMODE) != O_WRONLY;
+}
 
 // While the terminal has this much still to take, drawing waits.
 constexpr size_t kBacklog = 64 * 1024;
@@ -78,6 +84,19 @@ bool RoomForScreens() {
   if (room == MAP_FAILED) return false;
   munmap(room, size);
   return true;
+}
+
+// Room for what ncurses writes into its memory file between two
+// collections, many times over: a repaint of the whole screen takes a few
+// tens of kilobytes.
+constexpr rlim_t kScreenFileRoom = rlim_t{1} << 20;
+
+// A file size limit counts for the memory file too, and past it a write
+// raises SIGXFSZ.
+bool RoomForScreenFile() {
+  struct rlimit limit;
+  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         limit.rlim_cur >= kScreenFileRoom;
 }
 
 // Whether the system refused what Open needed: no descriptor left, or no
@@ -135,7 +154,7 @@ TerminalDevice::TerminalDevice() = default;
 TerminalDevice::~TerminalDevice() { Close(); }
 
 bool TerminalDevice::Redirected() {
-  return !IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
+  return !IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
 }
 
 // False with errno EMFILE, ENFILE or ENOMEM where the system refused what
@@ -143,7 +162,7 @@ bool TerminalDevice::Redirected() {
 bool TerminalDevice::Open() {
   if (open_) return true;
   if (Redirected()) {
-    LeaveFailureReason(IsTerminal(STDIN_FILENO) ? "standard output is not a terminal"
+    LeaveFailureReason(IsKeyboard(STDIN_FILENO) ? "standard output is not a terminal"
                                                 : "standard input is not a terminal");
     errno = 0;
     return false;
@@ -151,6 +170,11 @@ bool TerminalDevice::Open() {
   if (!RoomForScreens()) {
     LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(ENOMEM));
     errno = ENOMEM;
+    return false;
+  }
+  if (!RoomForScreenFile()) {
+    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(EFBIG));
+    errno = 0;
     return false;
   }
   const char* term = std::getenv("TERM");
@@ -167,6 +191,7 @@ bool TerminalDevice::Open() {
   EnsureLocale();
   utf8_ = LocaleIsUtf8();
   decoder_ = MakeKeyDecoder(traits, utf8_);
+  decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
   decoder_set_ = true;
   KeepFoundModes(found, traits.restore);
   // Ours before newterm, which installs its own only where it finds none.
@@ -186,16 +211,14 @@ bool TerminalDevice::Open() {
   keys_ = found;
   keys_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   keys_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK);
-  // ncurses may move the cursor with tabs, which expanded would overwrite.
-  keys_.c_oflag &= ~static_cast<tcflag_t>(TABDLY);
+  // Every byte as ncurses wrote it: no tabs expanded over the cells they
+  // pass, no capitals, no CR or LF turned into another.
+  keys_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   keys_.c_cc[VMIN] = 1;
   keys_.c_cc[VTIME] = 0;
   if (!SetModes(keys_)) return Refuse();
   SetUpColors(traits);
   SetUpGlyphs(utf8_);
-  shown_valid_ = false;
-  too_small_ = false;
-  top_ = left_ = -1;
   Repaint();
   LeaveFailureReason("");
   return true;
@@ -408,70 +431,29 @@ void TerminalDevice::Refresh() {
 
 // ---- Output.
 
-void TerminalDevice::DrawCell(int row, int col, ScreenCell cell) {
-  const int color = cell.color & 15;
-  const attr_t attr = static_cast<attr_t>(attr_[color]);
-  const int y = top_ + row;
-  const int x = left_ + col;
-  if (utf8_) {
-    const wchar_t text[2] = {WideGlyph(cell.ch), L'\0'};
-    cchar_t shown;
-    setcchar(&shown, text, attr, pair_[color], nullptr);
-    mvadd_wch(y, x, &shown);
-  } else {
-    mvaddch(y, x, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
+void TerminalDevice::PaintRun(const CellRun& run) {
+  int x = run.x;
+  for (const ScreenCell cell : run.cells) {
+    const int color = cell.color & 15;
+    const attr_t attr = static_cast<attr_t>(attr_[color]);
+    if (utf8_) {
+      const wchar_t text[2] = {WideGlyph(cell.ch), L'\0'};
+      cchar_t shown;
+      setcchar(&shown, text, attr, pair_[color], nullptr);
+      mvadd_wch(run.y, x++, &shown);
+    } else {
+      mvaddch(run.y, x++, NarrowGlyph(cell.ch) | attr | COLOR_PAIR(pair_[color]));
+    }
   }
-}
-
-// The window too small: the size needed and the size it has, centred.
-void TerminalDevice::DrawNotice(int rows_needed) {
-  const std::array<std::string, 2> lines = SmallWindowNotice(rows_needed, COLS, LINES);
-  erase();
-  const int top = LINES > 2 ? (LINES - 2) / 2 : 0;
-  for (int i = 0; i < 2 && top + i < LINES; ++i) {
-    const int len = static_cast<int>(lines[i].size());
-    const int x = COLS > len ? (COLS - len) / 2 : 0;
-    mvaddnstr(top + i, x, lines[i].c_str(), COLS - x);
-  }
-  Refresh();
 }
 
 void TerminalDevice::Draw() {
-  const int needed = RowsNeeded(grid_);
-  if (LINES < needed || COLS < kScreenCols) {
-    if (too_small_ && notice_rows_ == needed) return;
-    too_small_ = true;
-    notice_rows_ = needed;
-    shown_valid_ = false;
-    DrawNotice(needed);
-    return;
-  }
-  const int rows = std::min(LINES, int{kScreenRows});
-  const int top = (LINES - rows) / 2;
-  const int left = (COLS - kScreenCols) / 2;
-  if (too_small_ || top != top_ || left != left_ || rows != rows_) {
-    too_small_ = false;
-    shown_valid_ = false;
-    top_ = top;
-    left_ = left;
-    rows_ = rows;
-  }
-  bool changed = false;
-  if (!shown_valid_) {
-    erase();
-    changed = true;
-  }
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      const ScreenCell cell = grid_[r][c];
-      if (shown_valid_ && shown_[r][c] == cell) continue;
-      DrawCell(r, c, cell);
-      shown_[r][c] = cell;
-      changed = true;
-    }
-  }
-  shown_valid_ = true;
-  if (changed) Refresh();
+  const WindowUpdate& update = viewport_.Update(WindowSize{COLS, LINES});
+  if (update.clear) erase();
+  for (const NoticeLine& line : update.notice)
+    mvaddnstr(line.y, line.x, line.text.c_str(), static_cast<int>(line.text.size()));
+  for (const CellRun& run : update.runs) PaintRun(run);
+  if (!update.Empty()) Refresh();
 }
 
 // Everything again, at the terminal's present size.
@@ -480,13 +462,12 @@ void TerminalDevice::Repaint() {
   int rows, cols;
   if (ScreenSize(rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
   clearok(curscr, TRUE);
-  shown_valid_ = false;
-  too_small_ = false;
+  viewport_.Forget();
   Draw();
 }
 
 void TerminalDevice::Present(const ScreenGrid& grid) {
-  std::memcpy(grid_, grid.cells, sizeof grid_);
+  viewport_.Take(grid);
   if (open_) Draw();
 }
 
@@ -538,6 +519,7 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
     EnsureLocale();
     const char* term = std::getenv("TERM");
     decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
+    decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
     decoder_set_ = true;
   }
   KeepFoundModes(found, "");
@@ -613,8 +595,9 @@ void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
       Hangup();
     }
     if (!input) decoder_.Expire(MonotonicMs(), presses);
-    if (open_ && TakeCtrlZ(presses, before)) {
-      Suspend();
+    // Where stops were ignored at start, Ctrl+Z is a key that means nothing.
+    if (open_ && TakeCtrlZ(presses, before) && !Ignored(SIGTSTP)) {
+      Suspend(SIGTSTP, true);
       Repaint();
     }
     if (presses.size() > before || served) return;
@@ -635,7 +618,7 @@ bool TerminalDevice::ServeSignals() {
   if (seen.end) EndNow(seen.end);
   if (!open_) return true;
   if (seen.suspend) {
-    Suspend();
+    Suspend(seen.suspend, false);
   } else if (seen.resume) {
     // Stopped by a signal we cannot catch: the shell may have set its own
     // modes meanwhile.
@@ -645,15 +628,16 @@ bool TerminalDevice::ServeSignals() {
   return true;
 }
 
-// Gives the terminal back, stops, and takes the full screen again once
-// continued.
-void TerminalDevice::Suspend() {
+// Gives the terminal back, stops by sig (the whole process group with it for
+// Ctrl+Z, so that a shell waiting on a parent of ours gets its prompt back),
+// and takes the full screen again once continued.
+void TerminalDevice::Suspend(int sig, bool whole_group) {
   endwin();
   Collect();
   // The main screen reaches the terminal before the shell takes it over.
   Send(-1);
-  if (const int sig = EndRequested()) EndNow(sig);
+  if (const int end = EndRequested()) EndNow(end);
   SetModes(FoundModes());
-  StopHere();
+  StopHere(sig, whole_group);
   SetModes(keys_);
 }

@@ -1,12 +1,12 @@
 // The console device on a real terminal, through ncursesw.
 //
 // Full-screen mode: the alternate screen, raw keys read by our own decoder
-// from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid centred
-// on black (rows 1-24 alone in a 24-row window). Signal handlers only set a
-// flag; every wait of the device (for keys, or for the terminal to take
-// output), a wait without a timeout too, ends as soon as one comes, and the
-// device acts on it there: a request to end is carried out at once, whether
-// or not the terminal reads.
+// from fd 0 (ncurses never reads input), no cursor, the 40 x 25 grid placed
+// by the viewport (viewport.h) on black, the cells it hands over drawn with
+// ncurses. Signal handlers only set a flag; every wait of the device (for
+// keys, or for the terminal to take output), a wait without a timeout too,
+// ends as soon as one comes, and the device acts on it there: a request to
+// end is carried out at once, whether or not the terminal reads.
 //
 // ncurses never writes to the terminal itself: it draws into a memory file,
 // and the device passes that on through a descriptor of its own that never
@@ -25,6 +25,7 @@
 #include "display/console/device.h"
 #include "display/console/keys.h"
 #include "display/console/terminfo.h"
+#include "display/console/viewport.h"
 
 // More rows or columns than any window the game can use; ncurses breaks at
 // 32768 and spends seconds and gigabytes well before.
@@ -55,13 +56,12 @@ class TerminalDevice : public ConsoleDevice {
   void ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses);
   void EndOutsideRead();
   bool ServeSignals();
-  void Suspend();
+  void Suspend(int sig, bool whole_group);
   [[noreturn]] void Hangup();
   void SetUpColors(const TerminalTraits& traits);
-  void DrawNotice(int rows_needed);
   void Draw();
   void Repaint();
-  void DrawCell(int row, int col, ScreenCell cell);
+  void PaintRun(const CellRun& run);
 
   bool open_ = false;
   struct termios keys_ {};  // the modes while full screen
@@ -77,12 +77,5 @@ class TerminalDevice : public ConsoleDevice {
   bool utf8_ = false;
   short pair_[16] = {};
   unsigned attr_[16] = {};  // how 8-colour terminals tell the bright half apart
-  ScreenCell grid_[kScreenRows][kScreenCols];
-  ScreenCell shown_[kScreenRows][kScreenCols];
-  bool shown_valid_ = false;
-  bool too_small_ = false;
-  int notice_rows_ = 0;  // the rows the notice on show asks for
-  int rows_ = 0;         // rows of the grid on show: 24 or 25
-  int top_ = -1;
-  int left_ = -1;
+  Viewport viewport_;
 };

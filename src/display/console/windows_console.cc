@@ -1,13 +1,11 @@
 #include "display/console/windows_console.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "display/console/cp437.h"
-#include "display/console/window_fit.h"
 #include "display/console/windows_keys.h"
 
 static_assert(winkey::kRightAlt == RIGHT_ALT_PRESSED && winkey::kLeftAlt == LEFT_ALT_PRESSED &&
@@ -185,11 +183,6 @@ void WindowsConsoleDevice::FitWindow() {
   }
 }
 
-// A window of 24 rows will do while row 25 is blank, as on a terminal.
-bool WindowsConsoleDevice::Fits() const {
-  return Width(window_) >= kScreenCols && Height(window_) >= RowsNeeded(grid_);
-}
-
 void WindowsConsoleDevice::Blank() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
@@ -199,80 +192,47 @@ void WindowsConsoleDevice::Blank() {
   FillConsoleOutputAttribute(buffer_, kBlankAttribute, cells, COORD{0, 0}, &done);
 }
 
-void WindowsConsoleDevice::ShowNotice(int rows_needed) {
-  Blank();
-  const int height = Height(window_);
-  const int width = Width(window_);
-  const std::array<std::string, 2> lines = SmallWindowNotice(rows_needed, width, height);
-  const int top = window_.Top + (height > 2 ? (height - 2) / 2 : 0);
-  for (int i = 0; i < 2 && i < height; ++i) {
-    const int len = static_cast<int>(lines[i].size());
-    const int x = window_.Left + (width > len ? (width - len) / 2 : 0);
-    DWORD done;
-    WriteConsoleOutputCharacterA(buffer_, lines[i].data(), static_cast<DWORD>(std::min(len, width)),
-                                 COORD{static_cast<SHORT>(x), static_cast<SHORT>(top + i)}, &done);
+void WindowsConsoleDevice::PaintRun(const CellRun& run) {
+  CHAR_INFO out[kScreenCols];
+  const int n = static_cast<int>(std::min(run.cells.size(), std::size(out)));
+  for (int i = 0; i < n; ++i) {
+    const ScreenCell cell = run.cells[static_cast<size_t>(i)];
+    out[i].Char.UnicodeChar = static_cast<WCHAR>(Cp437Glyph(cell.ch));
+    out[i].Attributes = static_cast<WORD>(cell.color & 15);
   }
+  const SHORT top = static_cast<SHORT>(window_.Top + run.y);
+  const SHORT left = static_cast<SHORT>(window_.Left + run.x);
+  SMALL_RECT region{left, top, static_cast<SHORT>(left + n - 1), top};
+  WriteConsoleOutputW(buffer_, out, COORD{static_cast<SHORT>(n), 1}, COORD{0, 0}, &region);
 }
 
 void WindowsConsoleDevice::Draw() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
-  if (std::memcmp(&info.srWindow, &window_, sizeof window_) != 0) {
-    window_ = info.srWindow;
-    shown_valid_ = false;
-    too_small_ = false;
+  // A window moved over the buffer shows other cells; one that changed size
+  // the viewport sees for itself.
+  if (info.srWindow.Left != window_.Left || info.srWindow.Top != window_.Top) viewport_.Forget();
+  window_ = info.srWindow;
+  const WindowUpdate& update = viewport_.Update(WindowSize{Width(window_), Height(window_)});
+  if (update.clear) Blank();
+  for (const NoticeLine& line : update.notice) {
+    DWORD done;
+    WriteConsoleOutputCharacterA(buffer_, line.text.data(), static_cast<DWORD>(line.text.size()),
+                                 COORD{static_cast<SHORT>(window_.Left + line.x),
+                                       static_cast<SHORT>(window_.Top + line.y)},
+                                 &done);
   }
-  if (!Fits()) {
-    const int needed = RowsNeeded(grid_);
-    if (!too_small_ || notice_rows_ != needed) ShowNotice(needed);
-    too_small_ = true;
-    notice_rows_ = needed;
-    return;
-  }
-  if (too_small_) {
-    too_small_ = false;
-    shown_valid_ = false;
-  }
-  const int rows = std::min(kScreenRows, Height(window_));
-  if (!shown_valid_) {
-    Blank();
-    top_ = window_.Top + std::max(0, (Height(window_) - kScreenRows) / 2);
-    left_ = window_.Left + (Width(window_) - kScreenCols) / 2;
-  }
-  // One rectangle around every cell that changed.
-  int r0 = rows, r1 = -1, c0 = kScreenCols, c1 = -1;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < kScreenCols; ++c)
-      if (!shown_valid_ || !(shown_[r][c] == grid_[r][c])) {
-        r0 = std::min(r0, r), r1 = std::max(r1, r);
-        c0 = std::min(c0, c), c1 = std::max(c1, c);
-      }
-  shown_valid_ = true;
-  if (r1 < 0) return;
-  const int w = c1 - c0 + 1, h = r1 - r0 + 1;
-  std::vector<CHAR_INFO> cells(static_cast<size_t>(w * h));
-  for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) {
-      CHAR_INFO& out = cells[static_cast<size_t>((r - r0) * w + (c - c0))];
-      out.Char.UnicodeChar = static_cast<WCHAR>(Cp437Glyph(grid_[r][c].ch));
-      out.Attributes = static_cast<WORD>(grid_[r][c].color & 15);
-      shown_[r][c] = grid_[r][c];
-    }
-  SMALL_RECT region{static_cast<SHORT>(left_ + c0), static_cast<SHORT>(top_ + r0),
-                    static_cast<SHORT>(left_ + c1), static_cast<SHORT>(top_ + r1)};
-  WriteConsoleOutputW(buffer_, cells.data(), COORD{static_cast<SHORT>(w), static_cast<SHORT>(h)},
-                      COORD{0, 0}, &region);
+  for (const CellRun& run : update.runs) PaintRun(run);
 }
 
 void WindowsConsoleDevice::Repaint() {
-  shown_valid_ = false;
-  too_small_ = false;
+  viewport_.Forget();
   Draw();
 }
 
 void WindowsConsoleDevice::Present(const ScreenGrid& grid) {
   EnterCriticalSection(&lock_);
-  std::memcpy(grid_, grid.cells, sizeof grid_);
+  viewport_.Take(grid);
   if (open_) Draw();
   LeaveCriticalSection(&lock_);
 }

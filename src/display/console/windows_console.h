@@ -4,11 +4,11 @@
 // and the one found made active again at Close, as a terminal's alternate
 // screen is. Cells carry the console's native attributes (PC colour n on
 // black is attribute n) and their code page 437 glyphs as Unicode, so the
-// output code page is never changed; only the rectangle of the cells that
-// changed is written. A console window of its own is made 40 x 25; in a
-// pseudo console (Windows Terminal, Wine in a Unix terminal), or a window that
-// would not shrink, the 40 x 25 area is centred, and a window too small shows
-// a notice until it is resized.
+// output code page is never changed; the viewport (viewport.h) says which
+// runs of cells changed, and only those are written. A console window of its
+// own is made 40 x 25; in a pseudo console (Windows Terminal, Wine in a Unix
+// terminal), or a window that would not shrink, the viewport centres the
+// 40 x 25 area or shows its notice in a window too small.
 //
 // Keys are the console's input records, read with processed input off (so
 // Ctrl+C is a key) and turned into PC keys by TranslateWindowsKey. Waiting
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "display/console/device.h"
+#include "display/console/viewport.h"
 
 class WindowsConsoleDevice : public ConsoleDevice {
  public:
@@ -49,9 +50,8 @@ class WindowsConsoleDevice : public ConsoleDevice {
   void FitWindow();
   void Draw();
   void Repaint();
-  bool Fits() const;
-  void ShowNotice(int rows_needed);
   void Blank();
+  void PaintRun(const CellRun& run);
 
   HANDLE in_ = INVALID_HANDLE_VALUE;
   HANDLE out_ = INVALID_HANDLE_VALUE;  // the screen buffer found at start
@@ -62,12 +62,6 @@ class WindowsConsoleDevice : public ConsoleDevice {
   std::atomic<bool> raw_keys_{false};  // keys read as they come, Ctrl+C among them
   CRITICAL_SECTION lock_;
 
-  ScreenCell grid_[kScreenRows][kScreenCols];
-  ScreenCell shown_[kScreenRows][kScreenCols];
-  bool shown_valid_ = false;
-  bool too_small_ = false;
-  int notice_rows_ = 0;  // the rows the notice on show asks for
+  Viewport viewport_;
   SMALL_RECT window_{};  // of our buffer, as last seen
-  int top_ = 0;          // buffer coordinates of the 40 x 25 area
-  int left_ = 0;
 };
