@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   Colors, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
-  RowLetters, Screen, Spoken, StartGame, Status, WaitForHelp, WaitForText,
+  RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForHelp, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -298,19 +298,7 @@ describe('the screen', () => {
   });
 
   test('no script runs while the game waits for a key', async () => {
-    // Timers as the page sets them, counted from before its own script.
-    const page = await OpenGame(env, { before: (p) => p.addInitScript(() => {
-      const pending = new Set();
-      const set = window.setTimeout, clear = window.clearTimeout;
-      window.setTimeout = (f, ms, ...rest) => {
-        const id = set(() => { pending.delete(id); f(...rest); }, ms);
-        pending.add(id);
-        return id;
-      };
-      window.clearTimeout = (id) => { pending.delete(id); clear(id); };
-      window.pendingTimers = () => pending.size;
-      window.setInterval = () => { throw new Error('no intervals'); };
-    }) });
+    const page = await OpenGame(env, { before: (p) => p.addInitScript(TrackTimers) });
     await StartGame(page);
     await page.keyboard.type('cr');
     await WaitForText(page, '│C││R││ │', 6);
