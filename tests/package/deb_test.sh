@@ -117,6 +117,7 @@ check "--help: the switches, /? quoted" has "$out" '/about, "/?", /help'
 check "--help: the keys" has "$out" "F1                  the help"
 check "--help: where the bank is" has "$out" "The word bank is $root/usr/share/games/zenkapur/WORDS.DAT."
 check "--help: the manual page" has "$out" "See zenkapur(6)"
+check "--help: where the record is" has "$out" "Every finished game is kept in"
 check "--help: nothing on standard error" same "$err" ""
 run "$game" --version
 check "--version" same "$out" $'zenkapur 1.0\n'
@@ -185,5 +186,8 @@ check "no bank was made in the caller's folder" same "$(ls -A "$scratch/cwd")" "
 check "the bank is unchanged" same "$(cat "$bank")" "$small_bank"
 check "the won game is kept in the player's record" same \
   "$(cut -d' ' -f3 "$scratch/state/zenkapur/record.txt" 2>/dev/null)" won
+XDG_STATE_HOME=$scratch/state run "$game" /stats
+check "/stats through the command: its figures" has "$out" $'Won                  1 (100%)\r\n'
+check "/stats through the command: exit status 0" same "$status" 0
 
 finish
