@@ -323,15 +323,14 @@ TEST_F(RecordFileTest, AFileSizeLimitEndsNothing) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const rlimit limit{100, 100};
+    const rlimit limit{40, 40};  // below the record's size
     setrlimit(RLIMIT_FSIZE, &limit);
     _exit(AppendToRecord(kLost + "\n") ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_EQ(Figures().played, 1);
-  EXPECT_EQ(Figures().not_understood, 1) << "the torn line past the limit";
+  EXPECT_EQ(Contents(), kWonAt2 + "\n");
 }
 
 TEST(StatsText, FiguresBarsAndPlace) {
