@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -181,12 +182,14 @@ TEST_F(RecordFileTest, WhatCannotBeReadSaysWhy) {
   EXPECT_EQ(ReadRecord().place.where, File());
 
   fs::create_directories(Folder());
+#ifndef __EMSCRIPTEN__  // under node, mkfifo makes a plain file
   ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ReadRecord().place.note, "not a regular file, not read");
   EXPECT_EQ(ReadRecord().text, "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a FIFO blocked";
   fs::remove(File());
+#endif
 
   std::ofstream(dir + "/elsewhere", std::ios::binary) << kWonAt2 << "\n";
   fs::create_symlink(dir + "/elsewhere", File());
@@ -296,6 +299,13 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
        }},
   };
   for (const Case& c : cases) {
+#ifdef __EMSCRIPTEN__
+    // Under node the file system is node's own: mkfifo makes a plain file.
+    if (std::string_view(c.name).starts_with("a FIFO")) {
+      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
+      continue;
+    }
+#endif
     fs::remove_all(dir + "/state");
     fs::remove(target);
     fs::create_directories(Folder());
