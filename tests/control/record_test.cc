@@ -1,7 +1,9 @@
 // The player's record: its lines written and read back, the figures of files
 // made for each case, and what the file access refuses.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -323,6 +325,22 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
   fs::create_directories(dir + "/state");
   std::ofstream(Folder(), std::ios::binary) << "x";
   EXPECT_FALSE(AppendToRecord(kWonAt2 + "\n"));
+}
+
+// A record at the file size limit is no more kept, and the game goes on.
+TEST_F(RecordFileTest, AFileSizeLimitEndsNothing) {
+  Make(kWonAt2 + "\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{40, 40};  // below the record's size
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(AppendToRecord(kLost + "\n") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_EQ(Contents(), kWonAt2 + "\n");
 }
 
 TEST(StatsText, FiguresBarsAndPlace) {
