@@ -75,20 +75,21 @@ bool gMaskKept = false;
 // For the crash handler alone: a sanitizer brings a stack of its own.
 alignas(16) char gCrashStack[64 * 1024];
 
-// The stop's default action, from within its handler: it stops here, and
-// the call it interrupted fails with EINTR once continued.
-void StopByDefault(int sig) {
+// Sends sig with its default action in force and unblocked, to the whole
+// process group or to us alone; to us it comes before kill() returns. A stop
+// returns once continued, with the action sig had before set again.
+void ByDefaultAction(int sig, bool whole_group) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  struct sigaction ours {};
-  sigaction(sig, &dfl, &ours);
+  struct sigaction before {};
+  sigaction(sig, &dfl, &before);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
-  raise(sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  sigaction(sig, &ours, nullptr);
+  if (!whole_group || kill(0, sig) != 0) raise(sig);
+  sigaction(sig, &before, nullptr);
 }
 
 void OnSignal(int sig) {
@@ -100,7 +101,9 @@ void OnSignal(int sig) {
       const int saved = errno;
       const pid_t fg = tcgetpgrp(STDIN_FILENO);
       if (fg > 0 && fg != getpgrp()) {
-        StopByDefault(sig);
+        // Once continued, the call that touched the terminal fails with
+        // EINTR and is made again.
+        ByDefaultAction(sig, false);
       } else {
         gSuspend.store(sig);
       }
@@ -369,34 +372,15 @@ bool Ignored(int sig) {
 }
 
 void StopHere(int sig, bool whole_group) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  struct sigaction ours {};
-  sigaction(sig, &dfl, &ours);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  // To ourselves, the stop comes before kill() returns.
-  if (!whole_group || kill(0, sig) != 0) raise(sig);
+  ByDefaultAction(sig, whole_group);
   // Continued; the SIGCONT that did it, and a stop that came meanwhile,
   // need no more.
-  sigaction(sig, &ours, nullptr);
   gSuspend.store(0);
   gResume.store(0);
 }
 
 void DieBy(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  ByDefaultAction(sig, false);
   _exit(128 + sig);
 }
 
