@@ -48,12 +48,12 @@ struct SignalsSeen {
   int end = 0;  // the signal that asked us to end
   bool suspend = false;
   bool resume = false;
-  bool resize = false;
 };
 bool SignalsPending();
 // The signal that asked us to end, or 0.
 int EndRequested();
-// Takes what came; a request to end stays until it is carried out.
+// Takes what came; a request to end stays until it is carried out. A resize
+// has nothing to tell beyond its having come.
 SignalsSeen TakeSignals();
 
 // Stops by SIGTSTP's default action; returns once continued.
