@@ -14,25 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/key_texts.h"
 #include "support/pty_session.h"
 
 namespace e2e {
 
 using Duration = PtyDuration;
 using Stream = PtyStream;
-
-// Keys as a terminal in its usual modes sends them.
-namespace keys {
-inline constexpr std::string_view kF1 = "\x1bOP";
-inline constexpr std::string_view kUp = "\x1b[A";
-inline constexpr std::string_view kDown = "\x1b[B";
-inline constexpr std::string_view kRight = "\x1b[C";
-inline constexpr std::string_view kLeft = "\x1b[D";
-inline constexpr std::string_view kEsc = "\x1b";
-inline constexpr std::string_view kEnter = "\r";
-inline constexpr std::string_view kBackspace = "\x7f";
-inline constexpr std::string_view kCtrlC = "\x03";
-}  // namespace keys
 
 // The game unless another program is named.
 struct Options : PtyOptions {
