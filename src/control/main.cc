@@ -5,8 +5,10 @@
 
 #include "bank/bank.h"
 #include "control/control.h"
+#include "control/record_file.h"
 #include "control/state.h"
 #include "display/console/console.h"
+#include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"
 
@@ -17,6 +19,33 @@ constexpr FailPlace kMemoryPlace{0x0001'0010};
 
 bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
+}
+
+// The game that has just ended, as one line of the player's record. What
+// the system refuses is no concern of the game's.
+void KeepFinishedGame() {
+  FinishedGame game;
+  game.when = LocalTimeStamp();
+  game.result = LastScore == 5 ? GameResult::kWon
+                : GaveUp != 0  ? GameResult::kGaveUp
+                               : GameResult::kLost;
+  game.secret = GameState.Secret;
+  // A give-up's row in play holds letters that were never entered.
+  const int entered = game.result == GameResult::kGaveUp ? GameState.Row - 1 : GameState.Row;
+  game.guesses.assign(GameState.Guesses, GameState.Guesses + entered);
+  game.bank = BankIdentity(WordBank.BankText);
+  AppendToRecord(RecordLine(game));
+}
+
+// On a terminal the lines become code page 437, which it shows as glyphs
+// or their stand-ins; elsewhere they go out as they are, in plain ASCII
+// but for the path.
+void ShowRecord() {
+  const RecordContents record = ReadRecord();
+  const bool terminal = OutputIsTerminal();
+  for (const Text& line :
+       StatsText(RecordFiguresOf(record.text, record.cut), record.place, terminal ? "█" : "#"))
+    PutLine(terminal ? Cp437(line) : line);
 }
 
 void EndOfGame() {
@@ -50,6 +79,7 @@ bool PlayAgainPrompt() {
 }
 
 void OneGame() {
+  SettleRecord();
   HelpKeyCheck();
   ClearScreen();
   HelpKeyCheck();
@@ -72,6 +102,8 @@ void OneGame() {
     HelpKeyCheck();
     if (TryIndex < 5) ++GameState.Row;
   }
+  HelpKeyCheck();
+  KeepFinishedGame();
   EndOfGame();
 }
 
@@ -101,6 +133,10 @@ void Main(const Text& command_tail) {
     PutLine("Use '/mono' when running on a monochrome display");
     EndProgram();
   }
+  if (command_tail == "/stats") {
+    ShowRecord();
+    EndProgram();
+  }
   InstallHelpKeyHandler(HelpKeyHandler);
   SeedRandom(static_cast<double>(ClockSeconds()));
   SetTextMode();
@@ -113,6 +149,7 @@ void Main(const Text& command_tail) {
   do {
     OneGame();
   } while (PlayAgainPrompt());
+  SettleRecord();
   EndProgram();
 }
 

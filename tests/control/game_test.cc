@@ -1,8 +1,11 @@
 // Whole games through the scripted device: a bank, the fractions for the
 // draws, the keys with the moments they arrive, and the screen at the end.
+#include <fstream>
 #include <map>
+#include <regex>
 
 #include "control/control.h"
+#include "control/record.h"
 #include "control/state.h"
 #include "support/key_texts.h"
 #include "support/screen_text.h"
@@ -21,6 +24,8 @@ struct Scenario {
   int status;
   // Screen rows as they read at the end, right blanks trimmed.
   std::vector<std::pair<int, const char*>> rows;
+  // The player's record at the end: result, secret and guesses of each line.
+  std::vector<const char*> record = {};
 };
 
 const std::map<std::string, Text> kNamedKeys = {
@@ -90,11 +95,26 @@ class GameTest : public ScratchDirTest, public ::testing::WithParamInterface<Sce
   Text when_text_;
 };
 
+// The record's lines without the time of the game and the bank's identity,
+// which each line is checked for.
+std::vector<std::string> RecordedGames(const std::string& dir) {
+  std::ifstream in(dir + "/state/zenkapur/record.txt", std::ios::binary);
+  const std::regex line("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d (.*) " +
+                        BankIdentity(kBank));
+  std::vector<std::string> games;
+  for (std::string text; std::getline(in, text);) {
+    std::smatch match;
+    games.push_back(std::regex_match(text, match, line) ? match[1].str() : "not a line: " + text);
+  }
+  return games;
+}
+
 TEST_P(GameTest, Plays) {
   const Scenario& s = GetParam();
   EXPECT_EQ(Play(s), s.status);
   for (const auto& [row, text] : s.rows) EXPECT_EQ(Trimmed(row), text) << "row " << row;
   EXPECT_EQ(ReadBank(), kBank) << "the bank is never written";
+  EXPECT_EQ(RecordedGames(dir), std::vector<std::string>(s.record.begin(), s.record.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,33 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"WinAtTry1", {0.0f}, "x~crane\r~n", 0,
                  {{21, "  6│ ││ ││ ││ ││ │  │   Guess 1/6    │"},
                   {23, "  Genius! The word was CRANE"},
-                  {24, "  Play again (Y/N)?"}}},
+                  {24, "  Play again (Y/N)?"}},
+                 {"won CRANE CRANE"}},
         Scenario{"WinAtTry6", {0.0f}, "x~house\rlevel\rradio\rworld\rhouse\rcrane\r~n", 0,
-                 {{21, "  6│C││R││A││N││E│  │   Guess 6/6    │"}, {23, "  Phew! The word was CRANE"}}},
+                 {{21, "  6│C││R││A││N││E│  │   Guess 6/6    │"}, {23, "  Phew! The word was CRANE"}},
+                 {"won CRANE HOUSE,LEVEL,RADIO,WORLD,HOUSE,CRANE"}},
         Scenario{"WinAtTry2", {0.0f}, "x~house\rcrane\r~N", 0,
-                 {{23, "  Magnificent! The word was CRANE"}}},
+                 {{23, "  Magnificent! The word was CRANE"}},
+                 {"won CRANE HOUSE,CRANE"}},
         Scenario{"LossAfterSixTries", {0.625f}, "x~house\rlevel\rcrane\rworld\rhouse\rcrane\r~n", 0,
-                 {{21, "  6│C││R││A││N││E│  │   Guess 6/6    │"}, {23, "  The word was RADIO"}}},
+                 {{21, "  6│C││R││A││N││E│  │   Guess 6/6    │"}, {23, "  The word was RADIO"}},
+                 {"lost RADIO HOUSE,LEVEL,CRANE,WORLD,HOUSE,CRANE"}},
         Scenario{"GiveUpAtTry1", {0.0f}, "x~ho<Esc>y~n", 0,
-                 {{6, "  1│H││O││ ││ ││ │  │A││B││C││D││E││F│"}, {23, "  The word was CRANE"}}},
+                 {{6, "  1│H││O││ ││ ││ │  │A││B││C││D││E││F│"}, {23, "  The word was CRANE"}},
+                 {"gave-up CRANE -"}},
         Scenario{"GiveUpAtTry4", {0.25f}, "x~crane\rradio\rworld\r<Esc>y~n", 0,
-                 {{21, "  6│ ││ ││ ││ ││ │  │   Guess 4/6    │"}, {23, "  The word was HOUSE"}}},
+                 {{21, "  6│ ││ ││ ││ ││ │  │   Guess 4/6    │"}, {23, "  The word was HOUSE"}},
+                 {"gave-up HOUSE CRANE,RADIO,WORLD"}},
         Scenario{"PlayAgainOnAClearedScreen", {0.0f, 0.625f}, "x~crane\r~y~", kWaiting,
                  {{6, "  1│ ││ ││ ││ ││ │  │A││B││C││D││E││F│"},
                   {21, "  6│ ││ ││ ││ ││ │  │   Guess 1/6    │"},
                   {23, ""},
-                  {24, ""}}},
+                  {24, ""}},
+                 {"won CRANE CRANE"}},
         Scenario{"SecondGameHasItsOwnSecret", {0.0f, 0.625f}, "x~crane\r~Y~radio\r~n", 0,
-                 {{23, "  Genius! The word was RADIO"}}},
+                 {{23, "  Genius! The word was RADIO"}},
+                 {"won CRANE CRANE", "won RADIO RADIO"}},
         Scenario{"PlayAgainIgnoresOtherKeys", {0.0f}, "x~crane\r~<Esc>\r<CtrlC><F1><Up>q~", kWaiting,
-                 {{23, "  Genius! The word was CRANE"}, {24, "  Play again (Y/N)?"}}},
-        Scenario{"AnswerTypedAhead", {0.0f, 0.25f}, "x~crane\rn", 0, {{23, "  Genius! The word was CRANE"}}},
+                 {{23, "  Genius! The word was CRANE"}, {24, "  Play again (Y/N)?"}},
+                 {"won CRANE CRANE"}},
+        Scenario{"AnswerTypedAhead", {0.0f, 0.25f}, "x~crane\rn", 0, {{23, "  Genius! The word was CRANE"}},
+                 {"won CRANE CRANE"}},
         Scenario{"LetterClosingTheOpeningHelpIsDropped", {0.0f}, "c~rane\r~", kWaiting,
                  {{6, "  1│R││A││N││E││ │  │A││B││C││D││E││F│"}}},
         Scenario{"F1ClosesTheOpeningHelpOnly", {0.0f}, "<F1>~", kWaiting,
                  {{3, ""}, {6, "  1│ ││ ││ ││ ││ │  │A││B││C││D││E││F│"}}},
         Scenario{"F1WhileTyping", {0.0f}, "x~cr<F1>~q~ane\r~n", 0,
-                 {{6, "  1│C││R││A││N││E│  │A││B││C││D││E││F│"}, {23, "  Genius! The word was CRANE"}}},
+                 {{6, "  1│C││R││A││N││E│  │A││B││C││D││E││F│"}, {23, "  Genius! The word was CRANE"}},
+                 {"won CRANE CRANE"}},
         Scenario{"HelpShownWhileTyping", {0.0f}, "x~cr<SF1>~", kWaiting,
                  {{2, "              ZEN-KAP-UR"}, {4, " │ Guess the ZenKAPur in six tries.   │"}}},
         Scenario{"F1WhileTheHelpIsUpClosesIt", {0.0f}, "x~cr<CF1>~<F1>~a~", kWaiting,
@@ -143,13 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"F1BetweenPromptReadsShowsHelp", {0.0f}, "x~cr<Esc>{23:Give up}<F1>~q~", kWaiting,
                  {{6, "  1│C││R││ ││ ││ │  │A││B││C││D││E││F│"}, {23, ""}}},
         Scenario{"PromptGoesOnAfterHelp", {0.0f}, "x~cr<Esc>{23:Give up}<F1>~q~y~n", 0,
-                 {{23, "  The word was CRANE"}}},
+                 {{23, "  The word was CRANE"}}, {"gave-up CRANE -"}},
         Scenario{"F1DuringTheEndOfGameLines", {0.0f}, "x~crane\r{23:The word was}<F1>~q~", kWaiting,
-                 {{21, "  6│ ││ ││ ││ ││ │  │   Guess 1/6    │"}, {23, "CRANE"}, {24, "  Play again (Y/N)?"}}},
+                 {{21, "  6│ ││ ││ ││ ││ │  │   Guess 1/6    │"}, {23, "CRANE"}, {24, "  Play again (Y/N)?"}},
+                 {"won CRANE CRANE"}},
         Scenario{"F1AtThePlayAgainPromptIsIgnored", {0.0f}, "x~crane\r~<F1>~", kWaiting,
                  {{3, ""},
-                  {23, "  Genius! The word was CRANE"}}},
-        Scenario{"CtrlCEndsAGame", {0.0f}, "x~cra<CtrlC>", 0, {}}),
+                  {23, "  Genius! The word was CRANE"}},
+                 {"won CRANE CRANE"}},
+        Scenario{"CtrlCEndsAGame", {0.0f}, "x~cra<CtrlC>", 0, {}},
+        Scenario{"OnlyFinishedGamesAreKept", {0.0f, 0.625f}, "x~crane\r~y~house\rcra<CtrlC>", 0,
+                 {}, {"won CRANE CRANE"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ScratchDirTest, EmptyBankFailsAtTheFirstDraw) {

@@ -155,7 +155,9 @@ wait_for() {  # wait_for TEXT...: until the screen shows one of them
   printf 'never showed %q; the screen:\n%s\n' "$*" "$(screen)"
   return 1
 }
-printf -v command 'LANG=C.UTF-8 %q; echo $? >%q' "$game" "$scratch/rc"
+# The player's record goes to the scratch folder, not the caller's home.
+printf -v command 'LANG=C.UTF-8 XDG_STATE_HOME=%q %q; echo $? >%q' "$scratch/state" "$game" \
+  "$scratch/rc"
 played() {
   tmux_ new-session -d -s play -x 40 -y 25 -c "$scratch/cwd" "$command" || return 1
   wait_for "Guess the ZenKAPur" || return 1
@@ -181,5 +183,7 @@ check "a short game is won with the data folder's bank" played
 check "the game ended with exit status 0" same "$(cat "$scratch/rc" 2>/dev/null)" 0
 check "no bank was made in the caller's folder" same "$(ls -A "$scratch/cwd")" ""
 check "the bank is unchanged" same "$(cat "$bank")" "$small_bank"
+check "the won game is kept in the player's record" same \
+  "$(cut -d' ' -f3 "$scratch/state/zenkapur/record.txt" 2>/dev/null)" won
 
 finish

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,9 +103,17 @@ void ScratchDirTest::SetUp() {
   char pattern[] = "/tmp/zenkapur-test-XXXXXX";
   dir = mkdtemp(pattern);
   std::filesystem::current_path(dir);
+  // The games played here keep their record here too.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  old_state_ = state != nullptr ? std::optional<std::string>(state) : std::nullopt;
+  setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
 }
 
 void ScratchDirTest::TearDown() {
+  if (old_state_)
+    setenv("XDG_STATE_HOME", old_state_->c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
   std::filesystem::current_path(old_dir_);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ class ScriptedTest : public ::testing::Test {
   ScriptedDevice device;
 };
 
-// A test that runs in a fresh temporary directory with the given WORDS.DAT.
+// A test that runs in a fresh temporary directory with the given WORDS.DAT,
+// XDG_STATE_HOME its folder "state".
 class ScratchDirTest : public ScriptedTest {
  protected:
   void SetUp() override;
@@ -48,4 +50,5 @@ class ScratchDirTest : public ScriptedTest {
 
  private:
   std::string old_dir_;
+  std::optional<std::string> old_state_;
 };

@@ -1,0 +1,364 @@
+// The player's record: its lines written and read back, the figures of files
+// made for each case, and what the file access refuses.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "control/record.h"
+#include "control/record_file.h"
+#include "support/screen_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Text kBank = "8c6e2a1f0b3d9e47";
+const Text kWhen = "2026-12-30T14:05:09+01:00";
+
+Text Line(const Text& fields) { return "1 " + kWhen + " " + fields + " " + kBank; }
+
+const Text kWonAt2 = Line("won CRANE CARTE,CRANE");
+const Text kLost = Line("lost CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE");
+const Text kGaveUp = Line("gave-up CRANE CARTE");
+
+TEST(RecordLine, EachResultWrittenAndReadBack) {
+  struct Case {
+    FinishedGame game;
+    Text line;
+  };
+  const Case cases[] = {
+      {{kWhen, GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, kBank}, kWonAt2 + "\n"},
+      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank}, kLost + "\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {"CARTE"}, kBank}, kGaveUp + "\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank}, Line("gave-up CRANE -") + "\n"},
+      // A bank's bytes are whatever it holds: none of them can break a line.
+      {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank},
+       "1 1999-01-02T03:04:05-09:30 gave-up %61%20%0A%00%25 - " + kBank + "\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordLine(c.game), c.line);
+    FinishedGame back;
+    ASSERT_TRUE(ReadRecordLine(std::string_view(c.line).substr(0, c.line.size() - 1), back))
+        << c.line;
+    EXPECT_EQ(back.when, c.game.when);
+    EXPECT_EQ(back.result, c.game.result);
+    EXPECT_EQ(back.secret, c.game.secret);
+    EXPECT_EQ(back.guesses, c.game.guesses);
+    EXPECT_EQ(back.bank, c.game.bank);
+  }
+}
+
+TEST(RecordLine, AnythingElseIsNotALine) {
+  const Text bad[] = {
+      "",
+      "2 " + kWhen + " won CRANE CRANE " + kBank,  // a newer version
+      "10 " + kWhen + " won CRANE CRANE " + kBank,
+      Line("won CRANE CRANE x"),
+      Line("won CRANE"),
+      "1 " + kWhen + "  won CRANE CRANE " + kBank,
+      "1 2026-13-30T14:05:09+01:00 won CRANE CRANE " + kBank,
+      "1 2026-12-30 14:05:09+01:00 won CRANE CRANE " + kBank,
+      "1 2026-12-30T14:05:09 won CRANE CRANE " + kBank,
+      Line("drew CRANE CRANE"),
+      Line("won CRAN CRAN"),
+      Line("won crane crane"),
+      Line("won %43RANE %43RANE"),  // a letter is never escaped
+      Line("won CRAN%4 CRAN%4"),
+      Line("won CRAN%zz CRAN%zz"),
+      Line("won CRANE CARTE"),  // a win ends with the secret
+      Line("won CRANE -"),
+      Line("lost CRANE CARTE,CARTE,CARTE,CARTE,CARTE"),
+      Line("gave-up CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE"),
+      Line("won CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE,CRANE"),
+      Line("gave-up CRANE CARTE,"),
+      "1 " + kWhen + " won CRANE CRANE 8C6E2A1F0B3D9E47",
+      "1 " + kWhen + " won CRANE CRANE 8c6e2a1f0b3d9e4",
+  };
+  for (const Text& line : bad) {
+    FinishedGame game;
+    EXPECT_FALSE(ReadRecordLine(line, game)) << line;
+  }
+}
+
+TEST(RecordLine, TimeAndBank) {
+  EXPECT_EQ(TimeStamp(2026, 1, 2, 3, 4, 5, 60), "2026-01-02T03:04:05+01:00");
+  EXPECT_EQ(TimeStamp(2026, 12, 31, 23, 59, 60, -570), "2026-12-31T23:59:60-09:30");
+  EXPECT_EQ(TimeStamp(2026, 6, 1, 0, 0, 0, 0), "2026-06-01T00:00:00+00:00");
+  // The published FNV-1a test values.
+  EXPECT_EQ(BankIdentity(""), "cbf29ce484222325");
+  EXPECT_EQ(BankIdentity("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(BankIdentity("foobar"), "85944171f73967e8");
+  FinishedGame game;
+  EXPECT_TRUE(ReadRecordLine(
+      "1 " + LocalTimeStamp() + " won CRANE CRANE " + BankIdentity("CRANE"), game));
+}
+
+// Each test keeps its record in a scratch folder of its own.
+class RecordFileTest : public ScratchDirTest {
+ protected:
+  std::string Folder() const { return dir + "/state/zenkapur"; }
+  std::string File() const { return Folder() + "/record.txt"; }
+  void Make(const std::string& bytes) const {
+    fs::create_directories(Folder());
+    std::ofstream(File(), std::ios::binary) << bytes;
+  }
+  std::optional<std::string> Contents() const {
+    std::ifstream in(File(), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  static RecordFigures Figures() {
+    const RecordContents record = ReadRecord();
+    return RecordFiguresOf(record.text, record.cut);
+  }
+};
+
+TEST_F(RecordFileTest, FiguresOfFilesMadeForEachCase) {
+  struct Want {
+    int64_t played, won, lost, gave_up, current_run, best_run, not_understood;
+    std::vector<int64_t> won_at;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Want want;
+  };
+  const std::string W = kWonAt2 + "\n", L = kLost + "\n", G = kGaveUp + "\n";
+  const std::string W1 = Line("won CRANE CRANE") + "\n";
+  const std::string W6 = Line("won CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CRANE") + "\n";
+  const Case cases[] = {
+      {"empty", "", {0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}}},
+      {"a win at try 2", W, {1, 1, 0, 0, 1, 1, 0, {0, 1, 0, 0, 0, 0}}},
+      {"a loss", L, {1, 0, 1, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}}},
+      {"a give-up", G, {1, 0, 0, 1, 0, 0, 0, {0, 0, 0, 0, 0, 0}}},
+      {"runs broken by a loss and a give-up", W1 + W + W6 + L + W + G + W + W,
+       {8, 6, 1, 1, 2, 3, 0, {1, 4, 0, 0, 0, 1}}},
+      {"a run across lines not understood", W + "garbage\n" + W + "\n\n" + W,
+       {3, 3, 0, 0, 3, 3, 1, {0, 3, 0, 0, 0, 0}}},
+      {"a torn last line", W + W + kLost.substr(0, 40), {2, 2, 0, 0, 2, 2, 1, {0, 2, 0, 0, 0, 0}}},
+      {"a last line whole but for its LF", W + kLost, {2, 1, 1, 0, 0, 1, 0, {0, 1, 0, 0, 0, 0}}},
+      {"a newer version's lines",
+       W + "2 " + kWhen + " won CRANE CRANE " + kBank + " more\n" + "3 whatever\n" + W,
+       {2, 2, 0, 0, 2, 2, 2, {0, 2, 0, 0, 0, 0}}},
+      {"CR LF line ends", kWonAt2 + "\r\n" + kLost + "\r\n", {2, 1, 1, 0, 0, 1, 0, {0, 1, 0, 0, 0, 0}}},
+      {"an overlong line", W + std::string(kLongestRecordLine + 1, 'x') + "\n" + G,
+       {2, 1, 0, 1, 0, 1, 1, {0, 1, 0, 0, 0, 0}}},
+      {"a line just too long to be one", W + kWonAt2 + std::string(kLongestRecordLine, ' ') + "\n",
+       {1, 1, 0, 0, 1, 1, 1, {0, 1, 0, 0, 0, 0}}},
+      {"no line ends at all", std::string(100000, 'x'), {0, 0, 0, 0, 0, 0, 1, {0, 0, 0, 0, 0, 0}}},
+      {"NUL bytes", std::string(3, '\0') + "\n" + W, {1, 1, 0, 0, 1, 1, 1, {0, 1, 0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    Make(c.bytes);
+    const RecordFigures f = Figures();
+    const Want& w = c.want;
+    EXPECT_EQ(f.played, w.played) << c.name;
+    EXPECT_EQ(f.won, w.won) << c.name;
+    EXPECT_EQ(f.lost, w.lost) << c.name;
+    EXPECT_EQ(f.gave_up, w.gave_up) << c.name;
+    EXPECT_EQ(f.current_run, w.current_run) << c.name;
+    EXPECT_EQ(f.best_run, w.best_run) << c.name;
+    EXPECT_EQ(f.not_understood, w.not_understood) << c.name;
+    EXPECT_EQ(std::vector<int64_t>(f.won_at, f.won_at + 6), w.won_at) << c.name;
+    EXPECT_EQ(Contents(), c.bytes) << c.name << ": reading changes nothing";
+  }
+}
+
+TEST_F(RecordFileTest, WhatCannotBeReadSaysWhy) {
+  EXPECT_EQ(ReadRecord().place.note, "no game kept yet");
+  EXPECT_EQ(ReadRecord().place.where, File());
+
+  fs::create_directories(Folder());
+  ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadRecord().place.note, "not a regular file, not read");
+  EXPECT_EQ(ReadRecord().text, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a FIFO blocked";
+  fs::remove(File());
+
+  std::ofstream(dir + "/elsewhere", std::ios::binary) << kWonAt2 << "\n";
+  fs::create_symlink(dir + "/elsewhere", File());
+  EXPECT_EQ(ReadRecord().place.note, "a symbolic link, not read");
+  EXPECT_EQ(Figures().played, 0);
+}
+
+// Past its last 16 MiB a record is not read, and the line cut there is not
+// counted; the newest games are.
+TEST_F(RecordFileTest, AHugeRecordIsReadOnlyToItsLast16MiB) {
+  Make("");
+  {
+    std::ofstream out(File(), std::ios::binary);
+    out << kLost << "\n";
+    out.seekp(kLongestRecordRead);  // a hole: zero bytes without a line end
+    out << "\n" << kWonAt2 << "\n" << kWonAt2 << "\n";
+  }
+  const RecordContents record = ReadRecord();
+  EXPECT_TRUE(record.cut);
+  EXPECT_EQ(record.place.note, "only its last 16 MiB read");
+  const RecordFigures f = RecordFiguresOf(record.text, record.cut);
+  EXPECT_EQ(f.played, 2);
+  EXPECT_EQ(f.current_run, 2);
+  EXPECT_EQ(f.not_understood, 0);
+}
+
+TEST_F(RecordFileTest, NoHomeNoRecord) {
+  unsetenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  const std::optional<std::string> old_home =
+      home != nullptr ? std::optional<std::string>(home) : std::nullopt;
+  for (const char* value : {"", "relative/home"}) {
+    setenv("HOME", value, 1);
+    EXPECT_FALSE(AppendToRecord(kWonAt2 + "\n"));
+    EXPECT_EQ(ReadRecord().place.where, "");
+    EXPECT_EQ(ReadRecord().place.note, "HOME is not set to an absolute path");
+  }
+  // Only an absolute XDG_STATE_HOME counts; otherwise HOME's default.
+  setenv("HOME", (dir + "/home/").c_str(), 1);
+  setenv("XDG_STATE_HOME", "state", 1);
+  EXPECT_TRUE(AppendToRecord(kWonAt2 + "\n"));
+  SettleRecord();
+  EXPECT_EQ(ReadRecord().place.where, dir + "/home/.local/state/zenkapur/record.txt");
+  EXPECT_EQ(Figures().played, 1);
+  if (old_home)
+    setenv("HOME", old_home->c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+TEST_F(RecordFileTest, AppendsWholeLinesInFoldersForThePlayerOnly) {
+  ASSERT_TRUE(AppendToRecord(kWonAt2 + "\n"));
+  ASSERT_TRUE(AppendToRecord(kLost + "\n"));
+  SettleRecord();
+  SettleRecord();  // nothing pending: nothing happens
+  EXPECT_EQ(Contents(), kWonAt2 + "\n" + kLost + "\n");
+  struct stat info;
+  ASSERT_EQ(stat((dir + "/state").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(Folder().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(File().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(RecordFileTest, ATornLastLineGetsItsLineEndFirst) {
+  Make(kWonAt2 + "\n" + kLost.substr(0, 30));
+  ASSERT_TRUE(AppendToRecord(kGaveUp + "\n"));
+  SettleRecord();
+  EXPECT_EQ(Contents(), kWonAt2 + "\n" + kLost.substr(0, 30) + "\n" + kGaveUp + "\n");
+  const RecordFigures f = Figures();
+  EXPECT_EQ(f.played, 2);
+  EXPECT_EQ(f.not_understood, 1);
+}
+
+// Whatever stands in the file's place is neither written nor waited for.
+TEST_F(RecordFileTest, RefusesAnythingButAFile) {
+  struct Case {
+    const char* name;
+    // Returns a descriptor the test holds meanwhile, or -1.
+    std::function<int(const std::string& file)> make;
+  };
+  const std::string target = dir + "/target";
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& file) { return mkfifo(file.c_str(), 0600) - 1; }},
+      {"a FIFO being read",
+       [](const std::string& file) {
+         mkfifo(file.c_str(), 0600);
+         // With a reader, an open for writing succeeds.
+         return open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+       }},
+      {"a link to a file",
+       [&](const std::string& file) {
+         std::ofstream(target, std::ios::binary) << "precious\n";
+         fs::create_symlink(target, file);
+         return -1;
+       }},
+      {"a link to nowhere",
+       [&](const std::string& file) {
+         fs::create_symlink(target, file);
+         return -1;
+       }},
+      {"a folder",
+       [](const std::string& file) {
+         fs::create_directory(file);
+         return -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir + "/state");
+    fs::remove(target);
+    fs::create_directories(Folder());
+    const int held = c.make(File());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(AppendToRecord(kWonAt2 + "\n")) << c.name;
+    SettleRecord();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    std::ifstream in(target, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_TRUE(bytes.str().empty() || bytes.str() == "precious\n") << c.name;
+    if (held >= 0) close(held);
+  }
+  // A file in the folder's place.
+  fs::remove_all(dir + "/state");
+  fs::create_directories(dir + "/state");
+  std::ofstream(Folder(), std::ios::binary) << "x";
+  EXPECT_FALSE(AppendToRecord(kWonAt2 + "\n"));
+}
+
+TEST(StatsText, FiguresBarsAndPlace) {
+  RecordFigures f;
+  f.played = 7;
+  f.won = 5;
+  f.won_at[0] = 1;
+  f.won_at[1] = 4;
+  f.lost = 1;
+  f.gave_up = 1;
+  f.current_run = 0;
+  f.best_run = 3;
+  f.not_understood = 2;
+  const std::vector<Text> want = {
+      "Games played         7",
+      "Won                  5 (71%)",
+      "Current run of wins  0",
+      "Best run of wins     3",
+      "",
+      "Won at try 1  ##### 1",
+      "Won at try 2  #################### 4",
+      "Won at try 3  0",
+      "Won at try 4  0",
+      "Won at try 5  0",
+      "Won at try 6  0",
+      "Not won       ########## 2 (lost 1, given up 1)",
+      "",
+      "Record file: /home/ö/.local/state/zenkapur/record.txt",
+      "Lines not understood: 2",
+  };
+  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", ""}, "#"), want);
+
+  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set"}, "█");
+  EXPECT_EQ(none[1], "Won                  0");
+  EXPECT_EQ(none[11], "Not won       0");
+  EXPECT_EQ(none[13], "Record file: none (HOME is not set)");
+
+  // Every count shows at least one cell; the largest fills twenty.
+  RecordFigures many;
+  many.won_at[2] = 1000;
+  many.won_at[3] = 1;
+  const std::vector<Text> bars = StatsText(many, {}, "█");
+  Text twenty;
+  for (int i = 0; i < 20; ++i) twenty += "█";
+  EXPECT_EQ(bars[7], "Won at try 3  " + twenty + " 1000");
+  EXPECT_EQ(bars[8], "Won at try 4  █ 1");
+}
+
+}  // namespace
