@@ -22,6 +22,15 @@ namespace e2e {
 using Duration = PtyDuration;
 using Stream = PtyStream;
 
+// Where standard input and output go, as a test case.
+struct RedirectCase {
+  Stream in;
+  Stream out;
+};
+inline void PrintTo(const RedirectCase& c, std::ostream* os) {
+  *os << "stdin " << StreamName(c.in) << ", stdout " << StreamName(c.out);
+}
+
 // The game unless another program is named.
 struct Options : PtyOptions {
   Options() { program = ZENKAPUR_BINARY; }

@@ -46,6 +46,10 @@ enum class PtyStream {
   kPipe,      // a pipe to or from the session
   kFile,      // a file beside the working directory (stdin: the stdin_bytes)
 };
+inline const char* StreamName(PtyStream stream) {
+  static const char* const names[] = {"terminal", "null", "pipe", "file"};
+  return names[static_cast<int>(stream)];
+}
 
 struct PtyOptions {
   std::string program;
