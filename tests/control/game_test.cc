@@ -27,6 +27,7 @@ struct Scenario {
   // The player's record at the end: result, secret and guesses of each line.
   std::vector<const char*> record = {};
 };
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
 
 const std::map<std::string, Text> kNamedKeys = {
     {"F1", key_texts::kF1},   {"SF1", key_texts::kShiftF1}, {"CF1", key_texts::kCtrlF1},

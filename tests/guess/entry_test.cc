@@ -56,6 +56,7 @@ struct EntryCase {
   const char* letters;  // shown in the entry row and kept in Guesses
   const char* message;  // row 23, columns 3-19
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryTable : public EntryTest, public ::testing::WithParamInterface<EntryCase> {};
 
