@@ -47,13 +47,19 @@ const char* FailureText(int err) {
   FailureReport(text, place);
 }
 
+// Removed while we are in it; a folder that only takes no new names (/proc)
+// is still there.
+bool FolderGone() {
+  struct stat here;
+  return stat(".", &here) != 0 || here.st_nlink == 0;
+}
+
 [[noreturn]] void FailWith(int fd, int err, FailPlace place) {
   const char* text = FailureText(err);
   Text reason = Text(kBankName) + ": " + std::strerror(err);
   if (place == BankFailPlace::kCreate) {
-    // Only a folder that is gone leaves no name to create in it.
-    reason = err == ENOENT ? Text("cannot create ") + kBankName + ": the current folder no longer exists"
-                           : "cannot create " + reason;
+    reason = err == ENOENT && FolderGone() ? Text("cannot create ") + kBankName + ": the current folder no longer exists"
+                                           : "cannot create " + reason;
   }
   Fail(fd, text, text == kPathNotFound ? BankFailPlace::kPath : place, reason);
 }

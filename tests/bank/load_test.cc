@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -189,7 +190,7 @@ struct FailCase {
   std::function<void()> make;
   const char* text;
   FailPlace place;
-  const char* reason;
+  std::string reason;
 };
 
 void MakeFile(off_t size) {
@@ -220,7 +221,7 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
        },
        access, BankFailPlace::kOpen, "WORDS.DAT: No such device or address"},
       {"link to itself", [] { ASSERT_EQ(symlink("WORDS.DAT", "WORDS.DAT"), 0); }, access, BankFailPlace::kOpen,
-       "WORDS.DAT: Too many levels of symbolic links"},
+       std::string("WORDS.DAT: ") + std::strerror(ELOOP)},
       {"32768 bytes", [] { MakeFile(32768); }, too_long, BankFailPlace::kSize,
        "WORDS.DAT: File too large: 32768 bytes; a bank holds at most 32765"},
       {"65541 bytes", [] { MakeFile(65536 + 5); }, too_long, BankFailPlace::kSize,
@@ -231,6 +232,15 @@ TEST_F(LoadTest, WhatIsNotARegularFileOfAFewKilobytesEndsTheGame) {
        "WORDS.DAT: File too large: 4294967301 bytes; a bank holds at most 32765"},
   };
   for (const FailCase& c : cases) {
+#ifdef __EMSCRIPTEN__
+    // Under node the file system is node's own: mkfifo makes a plain file,
+    // there are no sockets, and no file of 2 GiB or more.
+    const std::string_view name = c.name;
+    if (name == "FIFO" || name == "socket" || name.find("GiB") != std::string_view::npos) {
+      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
+      continue;
+    }
+#endif
     std::filesystem::remove_all("WORDS.DAT");
     c.make();
     const long peak = PeakKilobytes();
@@ -290,6 +300,9 @@ TEST_F(LoadTest, AFileHeldUnderALeaseIsPermissionDenied) {
 }
 
 TEST_F(LoadTest, NoDescriptorLeftIsTooManyFiles) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file system has no descriptor limit to lower";
+#endif
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
   const int lowest_free = open("/dev/null", O_RDONLY);

@@ -186,6 +186,34 @@ TEST(KeyDecoder, EscapeDelayCountsFromTheLastByte) {
   EXPECT_EQ(decoder.MsToExpiry(1045), -1);
 }
 
+// A slow link's split F1 is still F1 with a longer delay set; a lone Esc
+// is still Esc, later.
+TEST(KeyDecoder, EscapeDelaySet) {
+  KeyDecoder decoder;
+  decoder.SetEscDelay(300);
+  std::vector<Text> keys;
+  decoder.Feed("\x1b", 1000, keys);
+  decoder.Expire(1030, keys);
+  decoder.Feed("OP", 1030, keys);
+  EXPECT_EQ(KeysInHex(keys), KeysInHex({kF1}));
+  keys.clear();
+  decoder.Feed("\x1b", 2000, keys);
+  EXPECT_EQ(decoder.MsToExpiry(2100), 200);
+  decoder.Expire(2299, keys);
+  EXPECT_TRUE(keys.empty());
+  decoder.Expire(2300, keys);
+  EXPECT_EQ(KeysInHex(keys), KeysInHex({"\x1b"}));
+}
+
+// ESCDELAY as ncurses takes it: milliseconds, a whole number.
+TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, kEscDelayMs}, {"", kEscDelayMs},   {"0", 0},           {"300", 300},
+      {"10000", 10000},       {"10001", kEscDelayMs}, {"99999999999999", kEscDelayMs},
+      {"-5", kEscDelayMs},    {"300ms", kEscDelayMs}, {" 300", kEscDelayMs}, {"0x10", kEscDelayMs}};
+  for (const auto& [value, ms] : cases) EXPECT_EQ(EscDelayFrom(value), ms) << (value ? value : "unset");
+}
+
 // Terminfo strings join the table, unless they would break a plain key or
 // the family has settled the sequence.
 TEST(KeyDecoder, TerminfoKeys) {

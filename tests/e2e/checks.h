@@ -28,6 +28,16 @@ inline ::testing::AssertionResult StaysIdle(Session& s, Duration window = Durati
                                        << window.count() << " ms of waiting";
 }
 
+// Ends within `limit`, judged by the kernel, not by what reaches the screen.
+inline ::testing::AssertionResult EndsWithin(Session& s, Duration limit) {
+  const auto start = PtyClock::now();
+  if (s.WaitUntil([&] { return s.Exited(); }, limit)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "still running after "
+         << std::chrono::duration_cast<Duration>(PtyClock::now() - start).count()
+         << " ms, state " << ProcessState(s.Pid());
+}
+
 // Given back while the game still exists (stopped): the main screen, the
 // cursor, the modes found.
 inline ::testing::AssertionResult TerminalGivenBackMeanwhile(const Session& s) {

@@ -104,6 +104,7 @@ struct UnixLineCase {
   const char* report;                  // the failure's text
   const char* line;                    // on standard error, after the end
   std::function<void(Options&)> run = NoChange;
+  bool waits = true;  // for a key, where standard input is the terminal
 };
 
 void PrintTo(const UnixLineCase& c, std::ostream* os) { *os << c.name; }
@@ -116,11 +117,16 @@ std::function<void(Session&)> Bank(std::function<void(const std::filesystem::pat
   };
 }
 
-// The game in a folder that is gone by the time it starts.
-void InRemovedFolder(Options& o) {
-  o.args = {"-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\"", o.program};
-  o.program = "/bin/sh";
+// The game run by a shell that first does `prepare`.
+std::function<void(Options&)> After(std::string prepare) {
+  return [prepare](Options& o) {
+    o.args = {"-c", prepare + " && exec \"$0\"", o.program};
+    o.program = "/bin/sh";
+  };
 }
+
+// The game in a folder that is gone by the time it starts.
+const auto InRemovedFolder = After("mkdir gone && cd gone && rmdir ../gone");
 
 class UnixLine : public ::testing::TestWithParam<UnixLineCase> {};
 
@@ -136,7 +142,8 @@ TEST_P(UnixLine, FollowsTheReportOnTheOrdinaryScreen) {
   c.make(s);
   const std::regex report(c.report + std::string(kReportTail));
   ASSERT_TRUE(s.Start());
-  if (options.in == Stream::kTerminal) {
+  const bool waits = options.in == Stream::kTerminal && c.waits;
+  if (waits) {
     ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
     EXPECT_TRUE(std::regex_search(s.AltScreen() ? s.GameText() : s.ScreenText(), report)) << s.ScreenText();
     ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
@@ -155,7 +162,7 @@ TEST_P(UnixLine, FollowsTheReportOnTheOrdinaryScreen) {
   ASSERT_GE(rows.size(), 2u) << s.ScreenText();
   EXPECT_EQ(rows.back(), c.line) << s.ScreenText();
   const std::string& before = rows[rows.size() - 2];
-  if (s.AltScreenEverOn() || options.in != Stream::kTerminal)
+  if (s.AltScreenEverOn() || !waits)
     EXPECT_TRUE(std::regex_search(before, report)) << s.ScreenText();
   else
     EXPECT_EQ(before, "Hit any key to return to system") << s.ScreenText();
@@ -180,12 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "zenkapur: WORDS.DAT: File too large: 32768 bytes; a bank holds at most 32765"},
         UnixLineCase{"bank_folder_removed", NoFile, "Path not found",
                      "zenkapur: cannot create WORDS.DAT: the current folder no longer exists", InRemovedFolder},
+        UnixLineCase{"bank_in_a_folder_that_takes_no_files", NoFile, "Path not found",
+                     "zenkapur: cannot create WORDS.DAT: No such file or directory", After("cd /proc")},
         UnixLineCase{"term_dumb", NoFile, "Illegal function call",
                      "zenkapur: TERM=dumb cannot show 40 x 25 colour text",
                      [](Options& o) { o.env["TERM"] = "dumb"; }},
         UnixLineCase{"input_not_a_terminal", NoFile, "Illegal function call",
                      "zenkapur: standard input is not a terminal",
-                     [](Options& o) { o.in = Stream::kNull; }}),
+                     [](Options& o) { o.in = Stream::kNull; }},
+        UnixLineCase{"input_the_terminal_write_only", NoFile, "Illegal function call",
+                     "zenkapur: standard input is not a terminal", After("exec 0>/dev/tty"), false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

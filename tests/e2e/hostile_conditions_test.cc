@@ -1,9 +1,9 @@
 // Conditions a player cannot see coming: a terminal that stops reading, a
-// system that refuses descriptors or memory, absurd window sizes, a signal
-// ignored from the start, and Ctrl+Z. Whatever comes, the game answers or
+// system that refuses descriptors, memory or file size, absurd window sizes,
+// and a signal ignored from the start. Whatever comes, the game answers or
 // ends cleanly, by the signal that ended it, and never spins. Every signal
-// that ends a process is in signals_test.cc, terminal replies among the keys
-// in input_test.cc.
+// that ends a process is in signals_test.cc, Ctrl+Z in job_control_test.cc,
+// terminal replies among the keys in input_test.cc.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -71,16 +71,6 @@ bool SetSharedNonBlocking(pid_t pid) {
   (void)pid;
   return false;
 #endif
-}
-
-// Ends within `limit`, judged by the kernel, not by what reaches the screen.
-::testing::AssertionResult EndsWithin(Session& s, Duration limit) {
-  const auto start = Clock::now();
-  if (s.WaitUntil([&] { return s.Exited(); }, limit)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "still running after "
-         << std::chrono::duration_cast<Duration>(Clock::now() - start).count()
-         << " ms, state " << ProcessState(s.Pid());
 }
 
 struct StallCase {
@@ -161,21 +151,24 @@ struct LimitCase {
   std::string ulimit;  // the options of the shell's ulimit
   Outcome outcome;
   std::string text = {};  // the report's failure text
+  std::string line = {};  // the line on the ordinary screen after it, if it matters
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << "ulimit " << c.ulimit; }
 
 class Limited : public ::testing::TestWithParam<LimitCase> {};
 
-// Too few descriptors or too little memory: the loader's own refusal, or
-// the failure report saying which, its key wait idle and reading keys, and
-// exit 255 soon after a key; with enough, the game.
+// Too few descriptors, too little memory or a file size limit too small for
+// the screen's own file in memory: the loader's own refusal, or the failure
+// report saying which, its key wait idle and reading keys, and exit 255 soon
+// after a key; with enough, the game. Never the limit's signal.
 TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   const LimitCase& c = GetParam();
   // The sanitizers reserve terabytes of address space, and need descriptors
   // of their own to check memory.
   if (kSanitized && c.ulimit.starts_with("-v")) GTEST_SKIP() << "no address space limit here";
-  if (kSanitized && c.outcome == Outcome::kReport) GTEST_SKIP() << "no descriptor left for them";
+  if (kSanitized && c.ulimit.starts_with("-n") && c.outcome == Outcome::kReport)
+    GTEST_SKIP() << "no descriptor left for them";
   Options options = GameOptions();
   options.program = "/bin/sh";
   options.args = {"-c", "ulimit " + c.ulimit + " && exec \"$0\"", ZENKAPUR_BINARY};
@@ -202,6 +195,9 @@ TEST_P(Limited, RefusesWithTheReasonOrPlays) {
       EXPECT_EQ(s.ExitCode(), 255);
       EXPECT_LT(s.CpuSeconds(), 0.5);
       EXPECT_TRUE(TerminalGivenBack(s));
+      if (!c.line.empty()) {
+        EXPECT_TRUE(s.Find(c.line)) << s.ScreenText();
+      }
       break;
     }
     case Outcome::kPlays:
@@ -228,7 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"files_8", "-n 8", Outcome::kPlays},
                       LimitCase{"memory_2000k", "-v 2000", Outcome::kLoaderRefuses},
                       LimitCase{"memory_4200k", "-v 4200", Outcome::kReport, "Out of memory"},
-                      LimitCase{"memory_16000k", "-v 16000", Outcome::kPlays}),
+                      LimitCase{"memory_16000k", "-v 16000", Outcome::kPlays},
+                      // In blocks of 512 bytes.
+                      LimitCase{"file_size_0", "-f 0", Outcome::kReport, "Illegal function call",
+                                "zenkapur: setting up the terminal: File too large"},
+                      LimitCase{"file_size_1", "-f 1", Outcome::kReport, "Illegal function call",
+                                "zenkapur: setting up the terminal: File too large"},
+                      LimitCase{"file_size_4096", "-f 4096", Outcome::kPlays}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct SizeCase {
@@ -317,46 +319,6 @@ TEST(IgnoredSignal, StaysIgnored) {
   EXPECT_FALSE(s.Exited());
   EXPECT_TRUE(EndsByCtrlC(s));
 }
-
-// How xterm-256color's terminfo leaves the alternate screen.
-constexpr std::string_view kMainScreen = "\x1b[?1049l";
-
-class CtrlZ : public ::testing::TestWithParam<bool> {};
-
-// Ctrl+Z suspends as the terminal's suspend key would: the terminal given
-// back while stopped, the whole screen again once continued, and typing
-// goes on. In an orphaned process group the kernel drops the stop, and the
-// game simply goes on.
-TEST_P(CtrlZ, SuspendsAndResumesWithTheLettersTyped) {
-  const bool job = GetParam();
-  Options options = GameOptions();
-  options.job = job;
-  Session s(options);
-  ASSERT_TRUE(AtEntry(s, kBank));
-  const size_t before = s.Output().size();
-  s.Send("\x1a");
-  if (job) {
-    ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }))
-        << "never stopped; state " << ProcessState(s.Pid());
-    s.WaitQuiet();
-    EXPECT_TRUE(TerminalGivenBackMeanwhile(s));
-    s.Signal(SIGCONT);
-  }
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find(kMainScreen, before) != std::string::npos; }))
-      << "the terminal was never given back";
-  ASSERT_TRUE(s.WaitUntil([&] { return s.AltScreen() && ScreenIs(s, BoardRows({"AB"}, 1)); }))
-      << ScreenIs(s, BoardRows({"AB"}, 1));
-  // Cells that did not change are written again too.
-  EXPECT_NE(s.Output().find("Guess 1/6", s.Output().rfind(kMainScreen)), std::string::npos)
-      << "no full repaint";
-  s.Send("c");
-  EXPECT_TRUE(WaitForEntry(s, 1, "ABC"));
-  EXPECT_TRUE(StaysIdle(s));
-  EXPECT_TRUE(EndsByCtrlC(s));
-}
-
-INSTANTIATE_TEST_SUITE_P(Jobs, CtrlZ, ::testing::Values(true, false),
-                         [](const auto& p) { return p.param ? "job" : "orphaned"; });
 
 }  // namespace
 }  // namespace e2e

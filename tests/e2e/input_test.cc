@@ -19,6 +19,8 @@ struct SplitCase {
   std::string sequence;  // sent a byte at a time between "ab" and "c"
   Duration gap;
   After after;
+  std::optional<std::string> escdelay = {};  // ESCDELAY in the environment
+  Duration delay{25};                        // the escape delay it makes
 };
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
@@ -39,7 +41,7 @@ Duration SendSplit(Session& s, std::string_view bytes, Duration gap) {
     const auto apart = std::chrono::duration_cast<Duration>(Clock::now() - last_start);
     if (i > 0) longest = std::max(longest, apart);
     last_start = start;
-    if (i + 1 < bytes.size() && gap < Duration{25}) {
+    if (i + 1 < bytes.size() && gap < kPtySettle) {
       while (Clock::now() - start < gap) s.Pump(Duration{0});
     } else if (i + 1 < bytes.size()) {
       s.Pump(gap);
@@ -64,20 +66,22 @@ Duration SendSplit(Session& s, std::string_view bytes, Duration gap) {
   return WaitForEntry(s, 1, "AB");
 }
 
-// Below the escape delay a sequence arriving in pieces is still one key;
-// past it, the ESC alone was Esc.
+// Below the escape delay (25 ms, or ESCDELAY's milliseconds) a sequence
+// arriving in pieces is still one key; past it, the ESC alone was Esc.
 TEST_P(SplitSequence, IsOneKeyBelowTheEscapeDelay) {
   const SplitCase& c = GetParam();
-  Session s(GameOptions());
+  Options options = GameOptions();
+  if (c.escdelay) options.env["ESCDELAY"] = c.escdelay;
+  Session s(options);
   ASSERT_TRUE(StartGame(s, kBank));
   s.Send("ab");
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
-  // A loaded machine may hold the bytes back past the game's 25 ms: such a
+  // A loaded machine may hold the bytes back past the game's delay: such a
   // try proves nothing, and the next one starts over.
   constexpr int kTries = 5;
   for (int attempt = 1;; ++attempt) {
     const Duration longest = SendSplit(s, c.sequence, c.gap);
-    if (c.gap >= Duration{25} || longest < Duration{25}) break;
+    if (c.gap >= c.delay || longest < c.delay) break;
     if (attempt == kTries)
       GTEST_SKIP() << kTries << " tries, each with bytes up to " << longest.count()
                    << " ms apart";
@@ -114,7 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"f5", "\x1b[15~", Duration{10}, After::kRow},
                       SplitCase{"f1", "\x1bOP", Duration{10}, After::kHelp},
                       SplitCase{"shift_f1", "\x1b[1;2P", Duration{10}, After::kHelp},
-                      SplitCase{"esc_then_silence", "\x1b[A", Duration{150}, After::kGiveUp}),
+                      SplitCase{"esc_then_silence", "\x1b[A", Duration{150}, After::kGiveUp},
+                      // A slow link: the rest of F1 30 ms after the Esc.
+                      SplitCase{"f1_slow_link_escdelay_300", "\x1bOP", Duration{30}, After::kHelp,
+                                "300", Duration{300}},
+                      SplitCase{"esc_then_silence_escdelay_300", "\x1b[A", Duration{500},
+                                After::kGiveUp, "300", Duration{300}},
+                      SplitCase{"f1_slow_link_escdelay_not_a_number", "\x1bOP", Duration{150},
+                                After::kGiveUp, "300ms"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct StrayCase {

@@ -137,10 +137,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
 struct StopCase {
   Moment moment;
   bool job;  // run as a shell's job; else in an orphaned process group
+  int sig = SIGTSTP;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
-  *os << Name(c.moment) << (c.job ? " as a job" : " orphaned");
+  *os << SignalName(c.sig) << " at " << Name(c.moment) << (c.job ? " as a job" : " orphaned");
 }
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
@@ -148,9 +149,10 @@ class StopSignal : public ::testing::TestWithParam<StopCase> {};
 // How xterm-256color's terminfo leaves the alternate screen.
 constexpr std::string_view kMainScreen = "\x1b[?1049l";
 
-// SIGTSTP from outside: the terminal given back while stopped; SIGCONT brings
-// the whole screen back and the game goes on where it was. In an orphaned
-// process group the kernel drops the stop, and the game simply goes on.
+// A stop signal from outside: the terminal given back while stopped; SIGCONT
+// brings the whole screen back and the game goes on where it was. In an
+// orphaned process group the kernel drops the stop, and the game simply goes
+// on.
 TEST_P(StopSignal, SuspendsWithTheTerminalGivenBackAndResumes) {
   const StopCase& c = GetParam();
   Options options = GameOptions();
@@ -158,7 +160,7 @@ TEST_P(StopSignal, SuspendsWithTheTerminalGivenBackAndResumes) {
   Session s(options);
   ASSERT_TRUE(BringTo(s, c.moment));
 
-  s.Signal(SIGTSTP);
+  s.Signal(c.sig);
   if (c.job) {
     ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }))
         << "never stopped; state " << ProcessState(s.Pid());
@@ -193,11 +195,33 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopSignal,
                          ::testing::Values(StopCase{Moment::kEntry, true},
                                            StopCase{Moment::kFlash, true},
                                            StopCase{Moment::kHelp, true},
-                                           StopCase{Moment::kEntry, false}),
+                                           StopCase{Moment::kEntry, false},
+                                           StopCase{Moment::kEntry, true, SIGTTOU},
+                                           StopCase{Moment::kEntry, true, SIGTTIN}),
                          [](const auto& p) {
-                           return std::string(Name(p.param.moment)) +
+                           return SignalName(p.param.sig) + "_at_" + Name(p.param.moment) +
                                   (p.param.job ? "_job" : "_orphaned");
                          });
+
+class BlockedAtStart : public ::testing::TestWithParam<int> {};
+
+// Started by a parent that left TERM and HUP blocked: the game still ends on
+// either within a second, by that signal, the terminal given back.
+TEST_P(BlockedAtStart, StillEndsTheGame) {
+  Options options = GameOptions();
+  options.program = "/usr/bin/env";
+  options.args = {"--block-signal=TERM,HUP", ZENKAPUR_BINARY};
+  Session s(options);
+  ASSERT_TRUE(AtEntry(s, kBank));
+  s.Signal(GetParam());
+  EXPECT_TRUE(EndsWithin(s, Duration{1000}));
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.TermSignal(), GetParam());
+  EXPECT_TRUE(TerminalGivenBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BlockedAtStart, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& p) { return SignalName(p.param); });
 
 struct HangupCase {
   const char* name;

@@ -1,9 +1,11 @@
-// The terminal around the game: its size changing in play, and the terminal
-// types and locales it meets. The opening help at other sizes and the boxes
+// The terminal around the game: its size changing in play, the terminal
+// types and locales it meets, and the player's own output modes. The opening help at other sizes and the boxes
 // outside UTF-8 at start are in startup_test.cc.
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -320,6 +322,54 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"screen", 8, false}),
     [](const auto& p) {
       std::string name = p.param.term + (p.param.utf8 ? "" : "_C");
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+struct OutputModeCase {
+  const char* stty;                     // the player's setting
+  std::function<void(termios&)> apply;  // what it does to the modes
+};
+
+void PrintTo(const OutputModeCase& c, std::ostream* os) { *os << "stty " << c.stty; }
+
+class PlayersOutputModes : public ::testing::TestWithParam<OutputModeCase> {};
+
+// Whatever the player's terminal does to output (capitals, CR as LF, no CR
+// at column 0, LF alone), the screen shows exactly the board, and the
+// player's own modes are there again afterwards.
+TEST_P(PlayersOutputModes, DrawTheScreenAsItIsAndComeBackAfter) {
+  const OutputModeCase& c = GetParam();
+  Options options = GameOptions();
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string("stty ") + c.stty + " && exec \"$0\"", ZENKAPUR_BINARY};
+  Session s(options);
+  ASSERT_TRUE(AtEntry(s, kBank));
+  s.WaitQuiet();
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"AB"}, 1)));
+  s.Send(keys::kCtrlC);
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  termios players = s.TermiosAtStart();
+  c.apply(players);
+  EXPECT_TRUE(SameTermios(players, s.TermiosNow()));
+  EXPECT_FALSE(s.AltScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stty, PlayersOutputModes,
+    ::testing::Values(OutputModeCase{"olcuc", [](termios& m) { m.c_oflag |= OLCUC; }},
+                      OutputModeCase{"ocrnl", [](termios& m) { m.c_oflag |= OCRNL; }},
+                      OutputModeCase{"onocr", [](termios& m) { m.c_oflag |= ONOCR; }},
+                      OutputModeCase{"onlret", [](termios& m) { m.c_oflag |= ONLRET; }},
+                      OutputModeCase{"-onlcr", [](termios& m) { m.c_oflag &= ~tcflag_t{ONLCR}; }},
+                      OutputModeCase{"tab3", [](termios& m) { m.c_oflag = (m.c_oflag & ~tcflag_t{TABDLY}) | TAB3; }},
+                      OutputModeCase{"olcuc ocrnl onocr -onlcr", [](termios& m) {
+                        m.c_oflag = (m.c_oflag | OLCUC | OCRNL | ONOCR) & ~tcflag_t{ONLCR};
+                      }}),
+    [](const auto& p) {
+      std::string name = p.param.stty;
       for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;

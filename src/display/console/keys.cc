@@ -529,5 +529,17 @@ void KeyDecoder::Expire(int64_t now_ms, std::vector<Text>& keys) {
 int KeyDecoder::MsToExpiry(int64_t now_ms) const {
   if (mode_ == Mode::kGround) return -1;
   const uint64_t gone = Elapsed(last_ms_, now_ms);
-  return gone >= kEscDelayMs ? 0 : kEscDelayMs - static_cast<int>(gone);
+  const auto delay = static_cast<uint64_t>(delay_ms_);
+  return gone >= delay ? 0 : static_cast<int>(delay - gone);
+}
+
+int EscDelayFrom(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kEscDelayMs;
+  int ms = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kEscDelayMs;
+    ms = ms * 10 + (*p - '0');
+    if (ms > kLongestEscDelayMs) return kEscDelayMs;
+  }
+  return ms;
 }

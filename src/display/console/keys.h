@@ -14,8 +14,8 @@
 // control string (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _, and
 // their 8-bit forms outside UTF-8) is swallowed whole up to its BEL or ST; a
 // CAN or SUB cancels it, an ESC that starts no ST ends it and starts a
-// sequence. A sequence still incomplete kEscDelayMs after its last byte is
-// flushed: ESC alone is Esc, ESC and a string's introducer alone is Alt and
+// sequence. A sequence still incomplete the escape delay after its last
+// byte (kEscDelayMs unless set) is flushed: ESC alone is Esc, ESC and a string's introducer alone is Alt and
 // that key (ESC [ and ESC O too), longer ones vanish.
 #pragma once
 
@@ -28,6 +28,13 @@
 #include "display/console/console.h"
 
 inline constexpr int kEscDelayMs = 25;
+// The longest escape delay taken from ESCDELAY.
+inline constexpr int kLongestEscDelayMs = 10000;
+
+// The escape delay an ESCDELAY value asks for: a whole number of
+// milliseconds, 0 to kLongestEscDelayMs; kEscDelayMs for anything else or
+// none.
+int EscDelayFrom(const char* escdelay);
 
 // Terminal families differ in a few sequences; the family settles them.
 // kDec: DEC numbering where F11-F20 are also Shift+F1-F10 (rxvt, VT220,
@@ -53,7 +60,8 @@ class KeyDecoder {
   // Decodes bytes that arrived at now_ms (any monotonic clock) and appends
   // the key texts that became complete.
   void Feed(std::string_view bytes, int64_t now_ms, std::vector<Text>& keys);
-  // Flushes a sequence that has been incomplete for kEscDelayMs by now_ms.
+  void SetEscDelay(int ms) { delay_ms_ = ms; }
+  // Flushes a sequence that has been incomplete for the escape delay by now_ms.
   void Expire(int64_t now_ms, std::vector<Text>& keys);
   // Milliseconds until Expire would flush (0: now), -1 when nothing is held.
   int MsToExpiry(int64_t now_ms) const;
@@ -89,4 +97,5 @@ class KeyDecoder {
   int tail_ = 0;  // continuation bytes of a mouse report's character
   uint8_t lo_ = 0x80, hi_ = 0xBF;
   int64_t last_ms_ = 0;
+  int delay_ms_ = kEscDelayMs;
 };

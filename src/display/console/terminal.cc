@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,6 +38,13 @@ int64_t MonotonicMs() {
 }
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+// A terminal opened for writing alone gives no keys.
+bool IsKeyboard(int fd) {
+  if (!IsTerminal(fd)) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  return flags < 0 || (flags & O_ACCMODE) != O_WRONLY;
+}
 
 // While the terminal has this much still to take, drawing waits.
 constexpr size_t kBacklog = 64 * 1024;
@@ -76,6 +84,19 @@ bool RoomForScreens() {
   if (room == MAP_FAILED) return false;
   munmap(room, size);
   return true;
+}
+
+// Room for what ncurses writes into its memory file between two
+// collections, many times over: a repaint of the whole screen takes a few
+// tens of kilobytes.
+constexpr rlim_t kScreenFileRoom = rlim_t{1} << 20;
+
+// A file size limit counts for the memory file too, and past it a write
+// raises SIGXFSZ.
+bool RoomForScreenFile() {
+  struct rlimit limit;
+  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         limit.rlim_cur >= kScreenFileRoom;
 }
 
 // Whether the system refused what Open needed: no descriptor left, or no
@@ -133,7 +154,7 @@ TerminalDevice::TerminalDevice() = default;
 TerminalDevice::~TerminalDevice() { Close(); }
 
 bool TerminalDevice::Redirected() {
-  return !IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
+  return !IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
 }
 
 // False with errno EMFILE, ENFILE or ENOMEM where the system refused what
@@ -141,7 +162,7 @@ bool TerminalDevice::Redirected() {
 bool TerminalDevice::Open() {
   if (open_) return true;
   if (Redirected()) {
-    LeaveFailureReason(IsTerminal(STDIN_FILENO) ? "standard output is not a terminal"
+    LeaveFailureReason(IsKeyboard(STDIN_FILENO) ? "standard output is not a terminal"
                                                 : "standard input is not a terminal");
     errno = 0;
     return false;
@@ -149,6 +170,11 @@ bool TerminalDevice::Open() {
   if (!RoomForScreens()) {
     LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(ENOMEM));
     errno = ENOMEM;
+    return false;
+  }
+  if (!RoomForScreenFile()) {
+    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(EFBIG));
+    errno = 0;
     return false;
   }
   const char* term = std::getenv("TERM");
@@ -165,6 +191,7 @@ bool TerminalDevice::Open() {
   EnsureLocale();
   utf8_ = LocaleIsUtf8();
   decoder_ = MakeKeyDecoder(traits, utf8_);
+  decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
   decoder_set_ = true;
   KeepFoundModes(found, traits.restore);
   // Ours before newterm, which installs its own only where it finds none.
@@ -184,8 +211,9 @@ bool TerminalDevice::Open() {
   keys_ = found;
   keys_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   keys_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK);
-  // ncurses may move the cursor with tabs, which expanded would overwrite.
-  keys_.c_oflag &= ~static_cast<tcflag_t>(TABDLY);
+  // Every byte as ncurses wrote it: no tabs expanded over the cells they
+  // pass, no capitals, no CR or LF turned into another.
+  keys_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   keys_.c_cc[VMIN] = 1;
   keys_.c_cc[VTIME] = 0;
   if (!SetModes(keys_)) return Refuse();
@@ -490,6 +518,7 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
     EnsureLocale();
     const char* term = std::getenv("TERM");
     decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
+    decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
     decoder_set_ = true;
   }
   KeepFoundModes(found, "");
@@ -563,8 +592,9 @@ void TerminalDevice::ReadLoop(int timeout_ms, std::vector<Text>& presses) {
       Hangup();
     }
     if (!input) decoder_.Expire(MonotonicMs(), presses);
-    if (open_ && TakeCtrlZ(presses, before)) {
-      Suspend();
+    // Where stops were ignored at start, Ctrl+Z is a key that means nothing.
+    if (open_ && TakeCtrlZ(presses, before) && !Ignored(SIGTSTP)) {
+      Suspend(SIGTSTP, true);
       Repaint();
     }
     if (presses.size() > before || served) return;
@@ -585,7 +615,7 @@ bool TerminalDevice::ServeSignals() {
   if (seen.end) EndNow(seen.end);
   if (!open_) return true;
   if (seen.suspend) {
-    Suspend();
+    Suspend(seen.suspend, false);
   } else if (seen.resume) {
     // Stopped by a signal we cannot catch: the shell may have set its own
     // modes meanwhile.
@@ -595,15 +625,16 @@ bool TerminalDevice::ServeSignals() {
   return true;
 }
 
-// Gives the terminal back, stops, and takes the full screen again once
-// continued.
-void TerminalDevice::Suspend() {
+// Gives the terminal back, stops by sig (the whole process group with it for
+// Ctrl+Z, so that a shell waiting on a parent of ours gets its prompt back),
+// and takes the full screen again once continued.
+void TerminalDevice::Suspend(int sig, bool whole_group) {
   endwin();
   Collect();
   // The main screen reaches the terminal before the shell takes it over.
   Send(-1);
-  if (const int sig = EndRequested()) EndNow(sig);
+  if (const int end = EndRequested()) EndNow(end);
   SetModes(FoundModes());
-  StopHere();
+  StopHere(sig, whole_group);
   SetModes(keys_);
 }

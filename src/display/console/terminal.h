@@ -56,7 +56,7 @@ class TerminalDevice : public ConsoleDevice {
   void ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses);
   void EndOutsideRead();
   bool ServeSignals();
-  void Suspend();
+  void Suspend(int sig, bool whole_group);
   [[noreturn]] void Hangup();
   void SetUpColors(const TerminalTraits& traits);
   void Draw();

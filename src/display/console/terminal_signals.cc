@@ -35,21 +35,54 @@ std::atomic<int> gCrashRestored{0};
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
                                SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                SIGPROF, SIGIO,   SIGPWR};
-constexpr int kScreenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kScreenSignals[] = {SIGCONT, SIGWINCH};
 // Raised by what the process itself does: nothing after them can wait.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kMaxSignal = NSIG;
 struct sigaction gBefore[kMaxSignal];
 bool gCaught[kMaxSignal];
 sigset_t gFlagged;  // the signals whose handler sets a flag
+sigset_t gMaskFound;  // the signal mask before CatchSignals
+bool gMaskKept = false;
 
 // For the crash handler alone: a sanitizer brings a stack of its own.
 alignas(16) char gCrashStack[64 * 1024];
 
+// The stop's default action, from within its handler: it stops here, and
+// the call it interrupted fails with EINTR once continued.
+void StopByDefault(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction ours {};
+  sigaction(sig, &dfl, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  sigaction(sig, &ours, nullptr);
+}
+
 void OnSignal(int sig) {
   switch (sig) {
+    case SIGTTIN:
+    case SIGTTOU: {
+      // The kernel's answer to touching the terminal from the background:
+      // nothing of ours is on it to give back, so stop as by default.
+      const int saved = errno;
+      const pid_t fg = tcgetpgrp(STDIN_FILENO);
+      if (fg > 0 && fg != getpgrp()) {
+        StopByDefault(sig);
+      } else {
+        gSuspend.store(sig);
+      }
+      errno = saved;
+      break;
+    }
     case SIGTSTP:
-      gSuspend.store(1);
+      gSuspend.store(sig);
       break;
     case SIGCONT:
       gResume.store(1);
@@ -188,13 +221,25 @@ void CatchSignals(bool full_screen) {
   sigemptyset(&action.sa_mask);
   for (const int sig : kEndSignals) Catch(sig, action);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, action);
-  if (full_screen)
+  if (full_screen) {
+    for (const int sig : kStopSignals) Catch(sig, action);
     for (const int sig : kScreenSignals) Catch(sig, action);
+  }
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
   crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&crash.sa_mask);
   for (const int sig : kCrashSignals) Catch(sig, crash);
+  // Blocked by whoever started us, they would never come.
+  sigset_t caught;
+  sigemptyset(&caught);
+  for (int sig = 1; sig < kMaxSignal; ++sig)
+    if (gCaught[sig]) sigaddset(&caught, sig);
+  sigset_t found;
+  if (sigprocmask(SIG_UNBLOCK, &caught, &found) == 0 && !gMaskKept) {
+    gMaskFound = found;
+    gMaskKept = true;
+  }
 }
 
 void ReleaseSignals() {
@@ -204,6 +249,8 @@ void ReleaseSignals() {
     gCaught[sig] = false;
   }
   sigemptyset(&gFlagged);
+  if (gMaskKept) sigprocmask(SIG_SETMASK, &gMaskFound, nullptr);
+  gMaskKept = false;
 }
 
 int WaitForEvents(struct pollfd* fds, nfds_t count, int timeout_ms, bool any_signal) {
@@ -234,25 +281,33 @@ int EndRequested() { return gEnd.load(); }
 SignalsSeen TakeSignals() {
   SignalsSeen seen;
   seen.end = gEnd.load();
-  seen.suspend = gSuspend.exchange(0) != 0;
+  seen.suspend = gSuspend.exchange(0);
   seen.resume = gResume.exchange(0) != 0;
   gResize = 0;
   return seen;
 }
 
-void StopHere() {
+bool Ignored(int sig) {
+  struct sigaction now {};
+  return sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+void StopHere(int sig, bool whole_group) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   struct sigaction ours {};
-  sigaction(SIGTSTP, &dfl, &ours);
+  sigaction(sig, &dfl, &ours);
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
-  // Continued; the SIGCONT that did it needs no more.
-  sigaction(SIGTSTP, &ours, nullptr);
+  // To ourselves, the stop comes before kill() returns.
+  if (!whole_group || kill(0, sig) != 0) raise(sig);
+  // Continued; the SIGCONT that did it, and a stop that came meanwhile,
+  // need no more.
+  sigaction(sig, &ours, nullptr);
+  gSuspend.store(0);
   gResume.store(0);
 }
 

@@ -1,0 +1,125 @@
+# The browser build, included from the top level when building with
+# cmake/emscripten.cmake: the game as a folder of static files (site/) that
+# any static host serves as it is, a zip of it, and the browser's tests.
+#
+#   index.html     the page             zenkapur.js    the program's loader
+#   page.js        the page's script    zenkapur.wasm  the program
+#   font.bin       the VGA 8 x 16 glyphs of code page 437, 16 bytes each
+#   WORDS.DAT      the word bank        LICENSE.txt, NOTICE.txt
+#
+# NOTICE.txt is debian/copyright: the licences of the word lists that
+# WORDS.DAT is made from and of the font, which go with every copy.
+
+# The game runs in the page's main thread: each wait unwinds to the browser
+# (Asyncify) and awaits a promise. JS exceptions, as wasm-opt breaks wasm
+# exceptions under Asyncify. The page starts each run in a fresh instance.
+set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenkapur_tap
+  _zenkapur_glyph _zenkapur_score_colors)
+list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
+target_link_libraries(zenkapur PRIVATE zenkapur_shared)
+target_link_options(zenkapur PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8
+  -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
+
+# The font, made from two of Debian's console fonts of the VGA's 8 x 16
+# glyphs (console-setup-linux, public domain): FullGreek has the double
+# lines that the tables of the others map onto single ones; Uni2 adds the
+# four accented letters that FullGreek lacks.
+find_file(ZENKAPUR_WEB_FONT FullGreek-VGA16.psf.gz PATHS /usr/share/consolefonts NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+  REQUIRED)
+find_file(ZENKAPUR_WEB_FONT_FALLBACK Uni2-VGA16.psf.gz PATHS /usr/share/consolefonts
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(ZENKAPUR_GZIP gzip REQUIRED)
+add_executable(web_font tools/web_font.cc src/display/console/cp437.cc)
+target_link_libraries(web_font PRIVATE zenkapur_text)
+target_link_options(web_font PRIVATE -sNODERAWFS -sENVIRONMENT=node)
+
+set(ZENKAPUR_SITE "${CMAKE_BINARY_DIR}/site")
+set(fonts "${CMAKE_BINARY_DIR}/fonts")
+add_custom_command(OUTPUT "${ZENKAPUR_SITE}/font.bin"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${fonts}" "${ZENKAPUR_SITE}"
+  COMMAND "${ZENKAPUR_GZIP}" -dc "${ZENKAPUR_WEB_FONT}" > "${fonts}/primary.psf"
+  COMMAND "${ZENKAPUR_GZIP}" -dc "${ZENKAPUR_WEB_FONT_FALLBACK}" > "${fonts}/fallback.psf"
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:web_font>" "${ZENKAPUR_SITE}/font.bin"
+    "${fonts}/primary.psf" "${fonts}/fallback.psf"
+  DEPENDS web_font "${ZENKAPUR_WEB_FONT}" "${ZENKAPUR_WEB_FONT_FALLBACK}"
+  COMMENT "Making the page's font")
+
+set(ZENKAPUR_SITE_FILES index.html page.js zenkapur.js zenkapur.wasm font.bin WORDS.DAT
+  LICENSE.txt NOTICE.txt)
+set(copies)
+foreach(pair IN ITEMS
+    "src/web/index.html:index.html" "src/web/page.js:page.js" "WORDS.DAT:WORDS.DAT"
+    "LICENSE:LICENSE.txt" "debian/copyright:NOTICE.txt")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  add_custom_command(OUTPUT "${ZENKAPUR_SITE}/${to}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${from}" "${ZENKAPUR_SITE}/${to}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/${from}")
+  list(APPEND copies "${ZENKAPUR_SITE}/${to}")
+endforeach()
+add_custom_command(OUTPUT "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/zenkapur.wasm"
+  COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:zenkapur>"
+    "$<TARGET_FILE_DIR:zenkapur>/zenkapur.wasm" "${ZENKAPUR_SITE}"
+  DEPENDS zenkapur)
+
+set(ZENKAPUR_WEB_ZIP "${CMAKE_BINARY_DIR}/zenkapur-${PROJECT_VERSION}-web.zip")
+add_custom_command(OUTPUT "${ZENKAPUR_WEB_ZIP}"
+  COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZENKAPUR_WEB_ZIP}" --format=zip --mtime=2026-01-01
+    -- ${ZENKAPUR_SITE_FILES}
+  WORKING_DIRECTORY "${ZENKAPUR_SITE}"
+  DEPENDS ${copies} "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/font.bin"
+  COMMENT "Zipping the site")
+add_custom_target(zenkapur_site ALL DEPENDS "${ZENKAPUR_WEB_ZIP}")
+
+# ---------------------------------------------------------------------------
+# Tests: the unit and scenario tests on the scripted device, built for wasm
+# and run under node, and the page end to end in headless chromium
+# (tests/web; its playwright-core is installed there by npm ci).
+if(NOT ZENKAPUR_TESTS)
+  return()
+endif()
+enable_testing()
+
+# GoogleTest from Debian's sources, built by emscripten too.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+foreach(library gtest gtest_main)
+  target_compile_options(${library} PRIVATE -w)
+endforeach()
+
+add_subdirectory(tests/support)
+# The terminal's own tests need a terminal, which wasm has not.
+file(GLOB ZENKAPUR_WEB_UNIT_TESTS CONFIGURE_DEPENDS
+  tests/console/*.cc tests/bank/*.cc tests/guess/*.cc tests/display/*.cc tests/control/*.cc)
+list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_]*test\\.cc$")
+add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
+target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
+target_link_libraries(zenkapur_web_unit_tests PRIVATE
+  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared zenkapur_console
+  zenkapur_scripted GTest::gtest GTest::gtest_main)
+target_compile_definitions(zenkapur_web_unit_tests PRIVATE
+  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
+# The real file system, through node, for the bank's tests.
+target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
+  -sALLOW_MEMORY_GROWTH)
+add_test(NAME web.unit COMMAND zenkapur_web_unit_tests)
+
+# playwright-core as pinned by tests/web/package-lock.json, never a browser
+# of its own: the tests drive Debian's chromium (ZENKAPUR_CHROMIUM, else
+# chromium on PATH).
+find_program(ZENKAPUR_NPM npm REQUIRED)
+set(ZENKAPUR_WEB_TESTS "${PROJECT_SOURCE_DIR}/tests/web")
+add_test(NAME web.npm_ci
+  COMMAND "${ZENKAPUR_NPM}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
+  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
+  ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
+add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs
+  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
+  ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")

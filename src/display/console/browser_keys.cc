@@ -1,0 +1,94 @@
+#include "display/console/browser_keys.h"
+
+#include "display/console/cp437.h"
+#include "display/console/pc_keys.h"
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  uint16_t key;  // a pc::Key, or a byte for the keys that have a code
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"F1", pc::kF1},           {"F2", pc::kF2},
+    {"F3", pc::kF3},           {"F4", pc::kF4},
+    {"F5", pc::kF5},           {"F6", pc::kF6},
+    {"F7", pc::kF7},           {"F8", pc::kF8},
+    {"F9", pc::kF9},           {"F10", pc::kF10},
+    {"F11", pc::kF11},         {"F12", pc::kF12},
+    {"ArrowUp", pc::kUp},      {"ArrowDown", pc::kDown},
+    {"ArrowLeft", pc::kLeft},  {"ArrowRight", pc::kRight},
+    {"Home", pc::kHome},       {"End", pc::kEnd},
+    {"PageUp", pc::kPgUp},     {"PageDown", pc::kPgDn},
+    {"Insert", pc::kIns},      {"Delete", pc::kDel},
+    {"Enter", '\r'},           {"Backspace", '\b'},
+    {"Escape", 0x1B},          {"Tab", '\t'},
+};
+
+bool IsModifierAlone(std::string_view key) {
+  return key == "Shift" || key == "Control" || key == "Alt" || key == "AltGraph";
+}
+
+// The one character a key value holds, or 0 for a name or a bad sequence.
+char32_t SingleCharacter(std::string_view s) {
+  if (s.empty()) return 0;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  const size_t length = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+  if (length == 0 || s.size() != length) return 0;
+  char32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  return c;
+}
+
+bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+BrowserKey Key(Text text, bool claimed) { return BrowserKey{true, std::move(text), claimed}; }
+
+BrowserKey NamedKeyOf(uint16_t key, const BrowserKeyEvent& e) {
+  uint8_t mods = 0;
+  if (e.shift) mods |= pc::kShift;
+  if (e.ctrl) mods |= pc::kCtrl;
+  if (e.alt) mods |= pc::kAlt;
+  if (key >= pc::kF1) return Key(pc::KeyText(static_cast<pc::Key>(key), mods), key == pc::kF1);
+  if (key == '\t') return Key(e.shift ? pc::KeyText(pc::kBackTab, 0) : Text("\t"), false);
+  if (e.alt) {
+    const int scan = pc::AltScan(static_cast<uint8_t>(key));
+    return scan ? Key(pc::ScanKey(scan), false) : BrowserKey{};
+  }
+  // Ctrl turns Enter into LF and Backspace into DEL, as on the PC.
+  if (e.ctrl && key == '\r') return Key("\n", false);
+  if (e.ctrl && key == '\b') return Key("\x7f", false);
+  return Key(Text(1, static_cast<char>(key)), true);
+}
+
+BrowserKey CharacterKeyOf(char32_t c, const BrowserKeyEvent& e) {
+  const bool alt_gr = e.ctrl && e.alt;
+  if (e.alt && !alt_gr) {
+    const int scan = c < 0x80 ? pc::AltScan(static_cast<uint8_t>(c)) : 0;
+    return scan ? Key(pc::ScanKey(scan), false) : BrowserKey{};
+  }
+  if (e.ctrl && !alt_gr) {
+    if (!IsLetter(c)) return {};
+    const char code = static_cast<char>(c & 0x1F);
+    return Key(Text(1, code), code == 3);
+  }
+  const int byte = c >= 0x20 && c < 0x7F ? static_cast<int>(c) : Cp437FromUnicode(c);
+  if (byte < 0x20 || byte == 0x7F) return {};
+  return Key(Text(1, static_cast<char>(byte)), IsLetter(c));
+}
+
+}  // namespace
+
+BrowserKey TranslateBrowserKey(const BrowserKeyEvent& event) {
+  if (event.meta) return {};
+  if (IsModifierAlone(event.key)) return BrowserKey{true, {}, false};
+  for (const NamedKey& named : kNamedKeys)
+    if (event.key == named.name) return NamedKeyOf(named.key, event);
+  if (const char32_t c = SingleCharacter(event.key)) return CharacterKeyOf(c, event);
+  return {};
+}

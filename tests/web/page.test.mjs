@@ -1,0 +1,331 @@
+// The page around the game: the query string as the command tail, the end
+// and a start again without a reload, a player's WORDS.DAT by the picker or
+// dropped, taps and buttons on a phone-sized window, the words for players
+// who cannot see the screen, the font's pixels, the notices, and a wait
+// that runs no script.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  Colors, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
+  RowLetters, Screen, Spoken, StartGame, Status, WaitForHelp, WaitForText,
+} from './support.mjs';
+
+let env;
+before(async () => { env = await Launch(); });
+after(async () => { await env.Close(); });
+
+async function WaitForEnd(page) {
+  await page.waitForFunction(() => window.zenkapur.status() !== null, null, { polling: 10 });
+  return Status(page);
+}
+
+describe('the command tail', () => {
+  const kAbout = 'ZenKAPur 1.0\nGuess the secret five-letter word in six tries.\n\n' +
+                 "Use '/mono' when running on a monochrome display\n";
+  for (const query of ['?/about', '?/ABOUT', '?%20%20/help', '?/%3F']) {
+    test(`${query} shows the about text and ends with status 0`, async () => {
+      const page = await OpenGame(env, { query });
+      assert.equal(await WaitForEnd(page), 0);
+      assert.equal(await page.textContent('#output'), kAbout);
+      assert.ok((await Screen(page)).every((row) => row.trim() === ''), 'nothing on the screen');
+      await page.context().close();
+    });
+  }
+
+  for (const [query, correct] of [['?/mono', 15], ['?/MoNo', 15], ['?/mono%20', 2], ['?-mono', 2],
+                                  ['?/mono/about', 2], ['?%E0', 2]]) {
+    test(`${query} plays with ${correct} for a letter in the right spot`, async () => {
+      const page = await OpenGame(env, { query });
+      await StartGame(page);
+      await Guess(page, 1, 'crane');
+      const colors = await Colors(page);
+      assert.equal(colors[5][4], correct);  // C of row 1
+      await page.context().close();
+    });
+  }
+});
+
+describe('the end and a start again', () => {
+  test('after N a key starts the program again from the opening, without a reload', async () => {
+    const page = await OpenGame(env);
+    await page.evaluate(() => { window.sameDocument = true; });
+    await StartGame(page);
+    await Guess(page, 1, 'crane');
+    await page.keyboard.press('n');
+    assert.equal(await WaitForEnd(page), 0);
+    assert.match(await Spoken(page), /The program has ended \(exit status 0\)/);
+    await page.keyboard.press('Shift');  // a modifier alone starts nothing
+    await page.waitForTimeout(100);
+    assert.equal(await Status(page), 0);
+    await page.keyboard.press('Enter');
+    await WaitForHelp(page);
+    assert.equal(await Status(page), null);
+    assert.equal(await page.evaluate(() => window.sameDocument), true);
+    // The key that started it is not typed into the new run.
+    await page.keyboard.press('q');
+    await WaitForText(page, 'Guess 1/6');
+    assert.equal(RowLetters(await Screen(page), 1), '     ');
+    await page.context().close();
+  });
+
+  test('a tap on the screen after the end starts again too', async () => {
+    const page = await OpenGame(env);
+    await StartGame(page);
+    await page.keyboard.press('Control+c');
+    assert.equal(await WaitForEnd(page), 0);
+    await page.click('#screen');
+    await WaitForHelp(page);
+    await page.context().close();
+  });
+});
+
+describe("a player's WORDS.DAT", () => {
+  const kLong = 'ABOUT'.repeat(6554);  // 32770 bytes: too long for a bank
+
+  test('too long: the failure report, then status 255 and the reason', async () => {
+    const page = await OpenGame(env, { bank: kLong });
+    await WaitForText(page, 'Illegal function call in module ZENKAPUR');
+    await WaitForText(page, 'Hit any key to return to system');
+    await page.waitForTimeout(600);  // the report's pause: a key before it is not taken
+    await page.keyboard.press('x');
+    assert.equal(await WaitForEnd(page), 255);
+    const output = await page.textContent('#output');
+    assert.match(output, /Illegal function call in module ZENKAPUR at address [0-9A-F]{4}:[0-9A-F]{4}/);
+    assert.match(output, /zenkapur: WORDS.DAT: .*32770 bytes/);
+    await page.context().close();
+  });
+
+  test('by the picker: the program starts again on it', async () => {
+    const page = await OpenGame(env, { bank: null });
+    await StartGame(page);
+    await page.setInputFiles('#bank', { name: 'WORDS.DAT', mimeType: 'application/octet-stream',
+                                        buffer: Buffer.from('HOUSE') });
+    await WaitForHelp(page);
+    await page.keyboard.press(' ');
+    await WaitForText(page, 'Guess 1/6');
+    await Guess(page, 1, 'house');
+    await WaitForText(page, '  Genius! The word was HOUSE', 23);
+    await page.context().close();
+  });
+
+  test('dropped on the page: too long is reported, and nothing else is fetched', async () => {
+    const page = await OpenGame(env);
+    await StartGame(page);
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    const transfer = await page.evaluateHandle((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([bytes], 'WORDS.DAT'));
+      return data;
+    }, kLong);
+    await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
+    await WaitForText(page, 'Illegal function call in module ZENKAPUR');
+    assert.deepEqual(requests, []);
+    await page.context().close();
+  });
+});
+
+describe('taps and buttons, on a phone-sized window', () => {
+  const kPhone = { viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true };
+
+  // The middle of a cell of the canvas, in page coordinates.
+  async function CellPoint(page, row, col) {
+    const box = await page.locator('#screen').boundingBox();
+    return { x: box.x + (col - 0.5) * box.width / 40, y: box.y + (row - 0.5) * box.height / 25 };
+  }
+
+  test('the screen fits the width at 4:3, and every button is on the page', async () => {
+    const page = await OpenGame(env, { context: kPhone });
+    await WaitForHelp(page);
+    const box = await page.locator('#screen').boundingBox();
+    assert.ok(box.width <= 360 && box.width >= 300, `width ${box.width}`);
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.02, `${box.width} x ${box.height}`);
+    for (const name of ['Enter', 'Backspace', 'Esc', 'Help (F1)', 'Y', 'N']) {
+      const button = page.getByRole('button', { name, exact: true });
+      const at = await button.boundingBox();
+      assert.ok(at && at.y > box.y + box.height && at.x >= 0 && at.x + at.width <= 360, name);
+    }
+    await page.context().close();
+  });
+
+  test('a tap closes the help, taps on the panel type, the buttons give the keys', async () => {
+    const page = await OpenGame(env, { context: kPhone });
+    await WaitForHelp(page);
+    let point = await CellPoint(page, 10, 10);
+    await page.touchscreen.tap(point.x, point.y);
+    await WaitForText(page, 'Guess 1/6');
+    // C, R, A, N, E, and a tap between tiles types nothing.
+    for (const [row, col] of [[6, 27], [12, 37], [6, 21], [12, 24], [6, 33], [4, 30]]) {
+      point = await CellPoint(page, row, col);
+      await page.touchscreen.tap(point.x, point.y);
+    }
+    await WaitForText(page, '│C││R││A││N││E│', 6);
+    const tap = (name) => page.getByRole('button', { name, exact: true }).tap();
+    await tap('Backspace');
+    await WaitForText(page, '│C││R││A││N││ │', 6);
+    await tap('Esc');
+    await WaitForText(page, kGiveUp, 23);
+    await tap('N');
+    await page.waitForFunction(() => !window.zenkapur.screen()[22].includes('Give up'));
+    await tap('Help (F1)');
+    await WaitForHelp(page);
+    await tap('Y');  // any key closes the help
+    await WaitForText(page, 'Guess 1/6');
+    point = await CellPoint(page, 6, 33);
+    await page.touchscreen.tap(point.x, point.y);
+    await tap('Enter');
+    await WaitForText(page, kPlayAgain, 24);
+    await tap('N');
+    assert.equal(await WaitForEnd(page), 0);
+    await page.context().close();
+  });
+});
+
+describe('for players who cannot see the screen', () => {
+  // The live region's text and the buttons' names, from chromium's own
+  // accessibility tree.
+  async function AccessibilityTree(page) {
+    const cdp = await page.context().newCDPSession(page);
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const textOf = (node) => (node.role?.value === 'StaticText' ? node.name?.value || '' : '') +
+      (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(textOf).join('');
+    const live = nodes.filter((node) => (node.properties || []).some(
+      (p) => p.name === 'live' && p.value.value === 'polite') && !(node.properties || []).some(
+      (p) => p.name === 'container-live'));
+    return {
+      live: live.map(textOf),
+      buttons: nodes.filter((node) => node.role?.value === 'button').map((node) => node.name.value),
+    };
+  }
+
+  async function WaitForSpoken(page, pattern) {
+    try {
+      await page.waitForFunction((source) => new RegExp(source).test(
+        document.getElementById('spoken').textContent), pattern.source, { polling: 10, timeout: 5000 });
+    } catch {
+      assert.fail(`${pattern} not said; the last words: ${await Spoken(page)}`);
+    }
+    const tree = await AccessibilityTree(page);
+    assert.ok(tree.live.some((text) => pattern.test(text)), `${pattern} in ${tree.live}`);
+  }
+
+  test('the buttons have names', async () => {
+    const page = await OpenGame(env);
+    await WaitForHelp(page);
+    const { buttons } = await AccessibilityTree(page);
+    for (const name of ['Enter', 'Backspace', 'Esc', 'Help (F1)', 'Y', 'N', 'Open a WORDS.DAT'])
+      assert.ok(buttons.includes(name), `${name} in ${buttons}`);
+    await page.context().close();
+  });
+
+  test('the help, the typing, each scored guess, the messages and the end are said', async () => {
+    const page = await OpenGame(env, { bank: 'ABOUTCRANE' });
+    await WaitForSpoken(page, /^Help\. Guess the ZenKAPur in six tries\..*'A' is not anywhere in the word/);
+    await page.keyboard.press(' ');
+    await WaitForText(page, 'Guess 1/6');
+    await page.keyboard.type('cr');
+    await WaitForSpoken(page, /^Typed C R\.$/);
+    await page.keyboard.type('axe');
+    await page.keyboard.press('Enter');
+    await WaitForSpoken(page, new RegExp(kNotInBank));
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Backspace');
+    await page.keyboard.type('about');
+    await page.keyboard.press('Enter');
+    // ABOUT won, or missed CRANE.
+    await WaitForSpoken(page, /^Guess 1: A (right spot, B right spot, O right spot, U right spot, T right spot\. .*Genius! The word was ABOUT Play again \(Y\/N\)\?|elsewhere, B not in the word, O not in the word, U not in the word, T not in the word\.)/);
+    if (!(await Screen(page))[23].includes('Play again')) {
+      await page.keyboard.press('Escape');
+      await WaitForSpoken(page, /^Give up \(Y\/N\)\?$/);
+      await page.keyboard.press('y');
+      await WaitForSpoken(page, /^The word was CRANE Play again \(Y\/N\)\?$/);
+    }
+    await page.context().close();
+  });
+
+  test('the failure report is said as it reads', async () => {
+    const page = await OpenGame(env, { bank: 'ABOUT'.repeat(6554) });
+    await WaitForSpoken(page, /Illegal function call in module ZENKAPUR at address .* Hit any key to return to system/);
+    await page.context().close();
+  });
+});
+
+describe('the screen', () => {
+  test('a box-drawing cell shows the font glyph in its colour', async () => {
+    const page = await OpenGame(env);
+    await WaitForHelp(page);
+    const font = readFileSync(`${kSite}/font.bin`);
+    const screen = await Screen(page);
+    const colors = await Colors(page);
+    // Row 3: the help box's top, ═ in white; row 2: the title's Z in light green.
+    for (const [row, col, glyph, byte, rgb] of [[3, 3, '═', 0xCD, [255, 255, 255]],
+                                                [3, 2, '╒', 0xD5, [255, 255, 255]],
+                                                [2, 15, 'Z', 0x5A, [0x55, 0xFF, 0x55]]]) {
+      assert.equal(screen[row - 1][col - 1], glyph);
+      assert.ok(colors[row - 1][col - 1] === 15 || colors[row - 1][col - 1] === 10);
+      const pixels = await page.evaluate(([r, c]) => Array.from(document.getElementById('screen')
+        .getContext('2d').getImageData((c - 1) * 16, (r - 1) * 16, 16, 16).data), [row, col]);
+      for (let y = 0; y < 16; ++y)
+        for (let x = 0; x < 16; ++x) {
+          const on = (font[byte * 16 + y] & (0x80 >> (x >> 1))) !== 0;
+          const at = 4 * (16 * y + x);
+          assert.deepEqual(pixels.slice(at, at + 3), on ? rgb : [0, 0, 0], `${glyph} at ${x},${y}`);
+        }
+    }
+    // The double line is two lines, not the single line some tables map it to.
+    assert.deepEqual([...font.subarray(0xCD * 16, 0xCD * 16 + 16)].filter((b) => b === 0xFF).length, 2);
+    await page.context().close();
+  });
+
+  test('the site carries the licence and the word lists\' notice beside WORDS.DAT', async () => {
+    const page = await OpenGame(env, { bank: null });
+    await WaitForHelp(page);
+    const text = async (name) => (await page.request.get(env.url + name)).text();
+    const notice = await text('NOTICE.txt');
+    assert.match(notice, /Files: WORDS\.DAT[\s\S]*License: SCOWL/);
+    assert.match(notice, /SCOWL \(Spell Checker Oriented Word Lists\) is a collection of/);
+    assert.match(notice, /font\.bin, the VGA\s+8 x 16 glyphs[\s\S]*console-setup-linux[\s\S]*public domain/);
+    assert.match(await text('LICENSE.txt'), /MIT License|Permission is hereby granted/);
+    assert.equal((await page.request.get(env.url + 'WORDS.DAT')).status(), 200);
+    for (const name of ['NOTICE.txt', 'LICENSE.txt'])
+      assert.equal(await page.getAttribute(`a[href="${name}"]`, 'href'), name);
+    await page.context().close();
+  });
+
+  test('no script runs while the game waits for a key', async () => {
+    // Timers as the page sets them, counted from before its own script.
+    const page = await OpenGame(env, { before: (p) => p.addInitScript(() => {
+      const pending = new Set();
+      const set = window.setTimeout, clear = window.clearTimeout;
+      window.setTimeout = (f, ms, ...rest) => {
+        const id = set(() => { pending.delete(id); f(...rest); }, ms);
+        pending.add(id);
+        return id;
+      };
+      window.clearTimeout = (id) => { pending.delete(id); clear(id); };
+      window.pendingTimers = () => pending.size;
+      window.setInterval = () => { throw new Error('no intervals'); };
+    }) });
+    await StartGame(page);
+    await page.keyboard.type('cr');
+    await WaitForText(page, '│C││R││ │', 6);
+    await page.waitForTimeout(200);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const script = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'ScriptDuration').value;
+    const before = await script();
+    await page.waitForTimeout(5000);
+    const spent = (await script()) - before;
+    assert.equal(await page.evaluate(() => window.pendingTimers()), 0);
+    // What the test's own calls cost is all there is.
+    assert.ok(spent < 0.005, `${(spent * 1000).toFixed(2)} ms of script in 5 s of waiting`);
+    await page.keyboard.type('a');
+    await WaitForText(page, '│C││R││A│', 6);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+

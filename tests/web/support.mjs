@@ -1,0 +1,159 @@
+// What the browser tests share: the site served on 127.0.0.1, Debian's
+// chromium started headless with a fresh profile, the page opened on a
+// bank of the test's, and the screen read back through the page's
+// read-only view (window.zenkapur).
+//
+// Board row r (1-6) has its letters on screen row 3r + 3, columns 5, 8, 11,
+// 14, 17; panel letter n (0-25) has its tile's top left at row 5 + 3(n div 6),
+// column 21 + 3(n mod 6).
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { Serve } from '../../tools/serve.mjs';
+
+export const kSite = process.env.ZENKAPUR_SITE ||
+                     fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const kGoldens = fileURLToPath(new URL('../goldens/', import.meta.url));
+
+export const kOneWord = 'CRANE';
+export const kTwoWords = 'ABOUTCRANE';
+export const kPlayAgain = '  Play again (Y/N)?';
+export const kGiveUp = 'Give up (Y/N)?';
+export const kNotInBank = 'Not in word bank!';
+
+// chromium from ZENKAPUR_CHROMIUM, else from PATH.
+function Chromium() {
+  if (process.env.ZENKAPUR_CHROMIUM) return process.env.ZENKAPUR_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// playwright gives the browser a fresh profile folder of its own and
+// removes it at the end; it passes --no-sandbox itself.
+export const kBrowserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// The site on a server of its own and a browser; Close ends both.
+export async function Launch() {
+  const { server, url } = await Serve(kSite);
+  const browser = await chromium.launch({ executablePath: Chromium(), headless: true,
+                                          args: kBrowserArgs });
+  return {
+    url, browser,
+    async Close() {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// A new page on the game, its WORDS.DAT the given bytes (null: the site's
+// own), after `before` has set up the page (a fake clock, say).
+export async function OpenGame(env, { query = '', bank = kOneWord, context = {}, before } = {}) {
+  const browserContext = await env.browser.newContext(context);
+  const page = await browserContext.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  if (bank !== null) {
+    await page.route('**/WORDS.DAT', (route) =>
+      route.fulfill({ body: Buffer.from(bank, 'latin1'), contentType: 'application/octet-stream' }));
+  }
+  if (before) await before(page);
+  await page.goto(env.url + query);
+  return page;
+}
+
+export const Screen = (page) => page.evaluate(() => window.zenkapur.screen());
+export const Colors = (page) => page.evaluate(() => window.zenkapur.colors());
+export const Status = (page) => page.evaluate(() => window.zenkapur.status());
+export const Spoken = (page) => page.evaluate(() => document.getElementById('spoken').textContent);
+
+// Waits until some row holds `text` (or, given a row, that row does).
+export async function WaitForText(page, text, row = 0, timeout = 5000) {
+  try {
+    await page.waitForFunction(([want, at]) => {
+      const rows = window.zenkapur.screen();
+      return rows && (at ? rows[at - 1].includes(want) : rows.some((r) => r.includes(want)));
+    }, [text, row], { timeout, polling: 10 });
+  } catch {
+    throw new Error(`no "${text}"${row ? ` on row ${row}` : ''} on the screen:\n` +
+                    ((await Screen(page)) || []).join('\n'));
+  }
+}
+
+export async function WaitForGone(page, text, timeout = 5000) {
+  await page.waitForFunction((want) => !window.zenkapur.screen().some((r) => r.includes(want)),
+                             text, { timeout, polling: 10 });
+}
+
+export const kHelpLine = 'Guess the ZenKAPur in six tries.';
+
+export async function WaitForHelp(page) { await WaitForText(page, kHelpLine, 4); }
+
+// From the opening to the first try: the help closed with Space.
+export async function StartGame(page) {
+  await WaitForHelp(page);
+  await page.keyboard.press(' ');
+  await WaitForText(page, 'Guess 1/6');
+}
+
+export function RowLetters(screen, r) {
+  return [5, 8, 11, 14, 17].map((col) => screen[3 * r + 2][col - 1]).join('');
+}
+
+// The colour of a 3 x 3 tile when all nine cells share it, else -1.
+export function TileColor(colors, top, left) {
+  const color = colors[top - 1][left - 1];
+  for (let dr = 0; dr < 3; ++dr)
+    for (let dc = 0; dc < 3; ++dc)
+      if (colors[top - 1 + dr][left - 1 + dc] !== color) return -1;
+  return color;
+}
+
+export function RowColors(colors, r) {
+  return [1, 2, 3, 4, 5].map((k) => TileColor(colors, 3 * r + 2, 3 * k + 1));
+}
+
+export function PanelColor(colors, letter) {
+  const n = letter.charCodeAt(0) - 65;
+  return TileColor(colors, 5 + 3 * Math.floor(n / 6), 21 + 3 * (n % 6));
+}
+
+// Types `word` and Enter at board row r, and waits until the row is scored:
+// the counter has moved on, or the game has ended.
+export async function Guess(page, r, word) {
+  await page.keyboard.type(word);
+  await page.waitForFunction(([row, want]) => {
+    const s = window.zenkapur.screen();
+    return [5, 8, 11, 14, 17].map((c) => s[3 * row + 2][c - 1]).join('') === want;
+  }, [r, word.toUpperCase()], { polling: 10, timeout: 5000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((row) => {
+    const s = window.zenkapur.screen();
+    return s.some((l) => l.includes(`Guess ${row + 1}/6`) || l.includes('Play again'));
+  }, r, { polling: 10, timeout: 5000 });
+}
+
+// Plays kTwoWords until a game's first guess, ABOUT, does not win: the
+// secret is then CRANE. A game that ABOUT wins is answered with Y.
+export async function FirstGuessMisses(page) {
+  for (let game = 1; game <= 30; ++game) {
+    await Guess(page, 1, 'about');
+    const screen = await Screen(page);
+    if (!screen.some((l) => l.includes('Play again'))) return;
+    await page.keyboard.press('y');
+    await WaitForText(page, 'Guess 1/6');
+  }
+  throw new Error('ABOUT won 30 games in a row');
+}
+
+// A golden screen: 25 rows of glyphs, a blank line, 25 rows of colour digits.
+export function Golden(name) {
+  const lines = readFileSync(`${kGoldens}${name}.txt`, 'utf8').split('\n');
+  return {
+    text: lines.slice(0, 25),
+    colors: lines.slice(26, 51).map((line) => [...line].map((digit) => parseInt(digit, 16))),
+  };
+}

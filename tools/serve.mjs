@@ -1,0 +1,45 @@
+// A static file server for the site, on 127.0.0.1 and a free port: what any
+// static host does, with no special headers. For the tests, the bench and
+// tools/play web.
+import { createReadStream, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, sep } from 'node:path';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves `root`; resolves with the server and its address once it listens.
+export function Serve(root, port = 0) {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = normalize(join(root, path === '/' ? 'index.html' : path));
+    let size = -1;
+    try {
+      if (file.startsWith(normalize(root) + sep) && statSync(file).isFile()) size = statSync(file).size;
+    } catch {}
+    if ((request.method !== 'GET' && request.method !== 'HEAD') || size < 0) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+      'Content-Length': size, 'Cache-Control': 'no-store',
+    });
+    if (request.method === 'HEAD') response.end();
+    else createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+// Run alone: node serve.mjs SITE [PORT]; prints the URL, serves until ended.
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const { url } = await Serve(process.argv[2], Number(process.argv[3] || 0));
+  console.log(url);
+}
