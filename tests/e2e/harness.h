@@ -34,6 +34,9 @@ inline void PrintTo(const RedirectCase& c, std::ostream* os) {
 // The game unless another program is named.
 struct Options : PtyOptions {
   Options() { program = ZENKAPUR_BINARY; }
+  // The PC colour that cells in the terminal's default colours stand for
+  // on the play screen; -1: none, they read back as -1.
+  int default_fg = -1;
 };
 
 // A session whose failures to set up are test failures, and which knows
@@ -47,12 +50,16 @@ class Session : public PtySession {
 
   // The play screen.
   TermPos GameOrigin() const;
+  // Its colour, where it is the terminal's default, as Options::default_fg.
   TermCell GameCell(int row, int col) const;
   std::string GameRow(int row) const;
   // `count` cells of a game row from `col`.
   std::string GameSpan(int row, int col, int count) const;
   // Rows 1-25 back to back, so a line that wrapped at column 40 reads on.
   std::string GameText() const;
+
+ private:
+  int default_fg_;
 };
 
 // Equal c_iflag, c_oflag, c_cflag, c_lflag and c_cc; the differences named.
