@@ -436,12 +436,39 @@ void PrintTable(const std::vector<Line>& lines) {
   for (const Line& l : lines) print(l);
 }
 
-std::vector<Line> Table(const Figures& g, const Figures& r) {
+// The game's C++ runtime: linked into the program, or the shared library,
+// as a distribution's package has it. Each has its own start-up mark, a
+// ratio to the reference: the ratio the build had when first measured, plus
+// a tenth, so that a step back shows.
+struct Runtime {
+  const char* name;
+  double startup_mark;
+};
+constexpr Runtime kLinkedIn{"C++ runtime linked in", 1.5};
+constexpr Runtime kShared{"shared C++ runtime", 1.6};
+
+// A program that loads the shared runtime names it among its libraries.
+const Runtime& RuntimeOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find("libstdc++.so") != std::string::npos ? kShared : kLinkedIn;
+}
+
+Line StartupLine(const Figures& f, const Runtime& runtime, const Figures& r) {
+  const double su_f = Median(f.startup_ms), su_r = Median(r.startup_ms);
+  return {std::string("start-up to first complete screen, ") + runtime.name,
+          Spread(f.startup_ms, 2, " ms"), Spread(r.startup_ms, 2, " ms"), Ratio(su_f, su_r),
+          "<= " + Number(runtime.startup_mark, 2) + " x reference (median)",
+          Met(su_f <= runtime.startup_mark * su_r)};
+}
+
+// g: the game, measured in full; other: the game with the other runtime,
+// start-up alone.
+std::vector<Line> Table(const Figures& g, const Runtime& g_runtime, const Figures& other,
+                        const Runtime& other_runtime, const Figures& r) {
   std::vector<Line> t;
-  const double su_g = Median(g.startup_ms), su_r = Median(r.startup_ms);
-  t.push_back({"start-up to first complete screen", Spread(g.startup_ms, 2, " ms"),
-               Spread(r.startup_ms, 2, " ms"), Ratio(su_g, su_r), "<= 1.5 x reference (median)",
-               Met(su_g <= 1.5 * su_r)});
+  t.push_back(StartupLine(g, g_runtime, r));
+  t.push_back(StartupLine(other, other_runtime, r));
   t.push_back({"opening screen, bytes", Spread(g.opening_bytes, 0, ""),
                Spread(r.opening_bytes, 0, ""),
                Ratio(Median(g.opening_bytes), Median(r.opening_bytes)), "-", "-"});
@@ -450,8 +477,8 @@ std::vector<Line> Table(const Figures& g, const Figures& r) {
                "< 0.1 (every run)", Met(Max(g.wait_cpu_pct) < 0.1)});
   t.push_back({"waiting 5 s: wake-ups a second", Spread(g.wait_wakeups, 1, ""),
                Spread(r.wait_wakeups, 1, ""),
-               Ratio(Median(g.wait_wakeups), Median(r.wait_wakeups)), "<= 20 (every run)",
-               Met(Max(g.wait_wakeups) <= 20)});
+               Ratio(Median(g.wait_wakeups), Median(r.wait_wakeups)), "0 (every run)",
+               Met(Max(g.wait_wakeups) == 0)});
   t.push_back({"waiting 5 s: bytes written", Spread(g.wait_bytes, 0, ""),
                Spread(r.wait_bytes, 0, ""), Ratio(Median(g.wait_bytes), Median(r.wait_bytes)),
                "0 (every run)", Met(Max(g.wait_bytes) == 0)});
@@ -460,7 +487,7 @@ std::vector<Line> Table(const Figures& g, const Figures& r) {
     t.push_back({"waiting 5 s" + at + ": processor, %", Spread(g.place_cpu_pct[i], 4, ""), "-",
                  "-", "< 0.1 (every run)", Met(Max(g.place_cpu_pct[i]) < 0.1)});
     t.push_back({"waiting 5 s" + at + ": wake-ups a second", Spread(g.place_wakeups[i], 1, ""),
-                 "-", "-", "<= 20 (every run)", Met(Max(g.place_wakeups[i]) <= 20)});
+                 "-", "-", "0 (every run)", Met(Max(g.place_wakeups[i]) == 0)});
   }
   const double key_g = Median(g.key_ms), key_r = Median(r.key_ms);
   t.push_back({"typing: key to screen, median", Spread(g.key_ms, 3, " ms"),
@@ -536,16 +563,18 @@ struct Options {
   bool quick = false;
   bool verbose = false;
   std::string game = ZENKAPUR_BENCH_GAME;
+  std::string other_runtime = ZENKAPUR_BENCH_OTHER_RUNTIME_GAME;
   std::string reference = ZENKAPUR_BENCH_REFERENCE;
   std::string bank = ZENKAPUR_BENCH_BANK;
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: zenkapur-bench [--quick] [--verbose] [--game PATH] [--reference PATH]\n"
-               "                      [--bank WORDS.DAT]\n"
-               "  --quick      fewer runs, for trying it out\n"
-               "  --verbose    also print the bytes of one letter's and one Backspace's update\n");
+               "usage: zenkapur-bench [--quick] [--verbose] [--game PATH] [--other-runtime PATH]\n"
+               "                      [--reference PATH] [--bank WORDS.DAT]\n"
+               "  --quick          fewer runs, for trying it out\n"
+               "  --verbose        also print the bytes of one letter's and one Backspace's update\n"
+               "  --other-runtime  the game linked with the other C++ runtime, for its start-up\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -562,6 +591,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.verbose = true;
     } else if (arg == "--game") {
       if (!value(o.game)) return false;
+    } else if (arg == "--other-runtime") {
+      if (!value(o.other_runtime)) return false;
     } else if (arg == "--reference") {
       if (!value(o.reference)) return false;
     } else if (arg == "--bank") {
@@ -598,23 +629,28 @@ int Run(const Options& o, const std::string& dir) {
   if (bank.empty() || bank.size() % 5 != 0 || bank.size() / 5 < 6)
     throw BenchError(o.bank + ": not a word bank of at least six words");
   std::ofstream(dir + "/WORDS.DAT", std::ios::binary) << bank;
-  for (const std::string& path : {o.game, o.reference})
+  for (const std::string& path : {o.game, o.other_runtime, o.reference})
     if (access(path.c_str(), X_OK) != 0) throw BenchError(path + ": no such program");
 
   // Each runs in the scratch folder, where a relative path would not lead.
   const Program game = Game(fs::absolute(o.game));
   const Program reference = Reference(fs::absolute(o.reference));
+  const Program other_game = Game(fs::absolute(o.other_runtime));
+  const Runtime& game_runtime = RuntimeOf(o.game);
+  const Runtime& other_runtime = RuntimeOf(o.other_runtime);
   const int startups = o.quick ? 3 : 20;
   const int sessions = o.quick ? 1 : 3;
   const int games = o.quick ? 1 : 3;
   const std::vector<std::string> guesses = Guesses(bank);
 
-  Figures g, r, warm;
+  Figures g, r, other, warm;
   // Once each untimed, so that no figure holds the first load from disk.
   RunStartup(game, dir, warm);
+  RunStartup(other_game, dir, warm);
   RunStartup(reference, dir, warm);
   for (int i = 0; i < startups; ++i) {
     RunStartup(game, dir, g);
+    RunStartup(other_game, dir, other);
     RunStartup(reference, dir, r);
     Progress("start-up", i + 1, startups);
   }
@@ -647,7 +683,7 @@ int Run(const Options& o, const std::string& dir) {
               "whole game %d, the other waiting places %d\n",
               startups, sessions, kTypedLetters, games, sessions);
   std::printf("figures:  median [min-max]\n\n");
-  PrintTable(Table(g, r));
+  PrintTable(Table(g, game_runtime, other, other_runtime, r));
   // The reference's usual letter, as a line to see the game's outliers by.
   const double usual = Median(r.key_bytes);
   auto over = [usual](const std::vector<double>& v) {
@@ -655,7 +691,7 @@ int Run(const Options& o, const std::string& dir) {
   };
   std::printf("\nletters over %.0f bytes: game %td of %zu, reference %td of %zu\n", usual,
               over(g.key_bytes), g.key_bytes.size(), over(r.key_bytes), r.key_bytes.size());
-  for (const Figures* f : {&g, &r})
+  for (const Figures* f : {&g, &other, &r})
     for (const std::string& note : f->notes) std::printf("note: %s\n", note.c_str());
   if (o.verbose) {
     std::printf("\n");

@@ -3,8 +3,9 @@
 # runs alone on Windows 10 and later, and a zip (cpack, or the package
 # target) of both programs with the word bank and its notice, the licence and
 # a README.txt, the texts with CR LF line ends.
+# No link time in the PE header: the same source makes the same programs.
 foreach(program zenkapur zenkapur-bank)
-  target_link_options(${program} PRIVATE -static)
+  target_link_options(${program} PRIVATE -static -Wl,--no-insert-timestamp)
 endforeach()
 
 # A copy of a text file with CR LF line ends, made again whenever it changes;
@@ -35,4 +36,9 @@ set(CPACK_PACKAGE_FILE_NAME "${ZENKAPUR_ZIP_FOLDER}")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
+# Every file in the zip carries the time of the last commit, so that the
+# zip of one commit is the same wherever and whenever it is made.
+configure_file("${PROJECT_SOURCE_DIR}/cmake/cpack_source_date.cmake.in"
+  "${CMAKE_CURRENT_BINARY_DIR}/cpack_source_date.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_BINARY_DIR}/cpack_source_date.cmake")
 include(CPack)

@@ -36,8 +36,11 @@ mkdir "$tree"
 
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
+# The time of the last commit, as a builder of a release would give it:
+# every file in the package carries it.
+epoch=$(git -C "$source" log -1 --format=%ct)
 started=$(date +%s%N)
-if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
+if ! (cd "$tree" && SOURCE_DATE_EPOCH=$epoch DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
     >"$scratch/build.log" 2>&1; then
   tail -n 60 "$scratch/build.log"
   echo "FAILED: dpkg-buildpackage -us -uc -b"
@@ -54,6 +57,12 @@ if [[ ${#changes[@]} -ne 1 || ! -f ${changes[0]} || ${#debs[@]} -ne 1 || ! -f ${
   exit 1
 fi
 deb=${debs[0]}
+echo "sha256 $(sha256sum <"$deb" | cut -d' ' -f1)  $(basename "$deb")"
+check "the package build ran the unit tests" grep -qE '^100% tests passed, 0 tests failed out of [1-9]' \
+  "$scratch/build.log"
+check "every file in the package has the commit's time" same \
+  "$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -t --full-time -v | awk '{ print $4 " " $5 }' | sort -u)" \
+  "$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
 
 # Every tag lintian knows, informational and pedantic ones included, is
 # shown; errors and warnings fail the test.
@@ -68,17 +77,22 @@ check "the maintainer of debian/control" same "$(dpkg-deb -f "$deb" Maintainer)"
   "$(sed -n 's/^Maintainer: //p' "$source/debian/control")"
 # The package names alone, one a line, versions dropped.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g')
-for library in libc6 libncursesw6 libtinfo6; do
+for library in libc6 libncursesw6 libtinfo6 libstdc++6; do
   check "depends on $library" grep -qxF "$library" <<<"$depends"
 done
 
 root=$scratch/root
 dpkg -x "$deb" "$root" || { echo "FAILED: dpkg -x"; exit 1; }
+check "the game uses the shared C++ runtime" grep -q 'NEEDED.*libstdc++\.so' \
+  <(readelf -d "$root/usr/lib/games/zenkapur/zenkapur")
+check "the menu entry is packaging/zenkapur.desktop" cmp "$root/usr/share/applications/zenkapur.desktop" \
+  "$source/packaging/zenkapur.desktop"
 check "exactly the game's files, in the games folders" same "$(tree_list "$root")" "$(printf '%s\n' \
   usr/games/zenkapur usr/games/zenkapur-bank usr/lib/games/zenkapur/zenkapur \
+  usr/share/applications/zenkapur.desktop \
   usr/share/doc/zenkapur/README.md.gz usr/share/doc/zenkapur/changelog.gz \
   usr/share/doc/zenkapur/copyright usr/share/games/zenkapur/WORDS-NOTICE.txt \
-  usr/share/games/zenkapur/WORDS.DAT \
+  usr/share/games/zenkapur/WORDS.DAT usr/share/icons/hicolor/scalable/apps/zenkapur.svg \
   usr/share/man/man1/zenkapur-bank.1.gz usr/share/man/man6/zenkapur.6.gz)"
 check "the bank is the committed one" cmp "$root/usr/share/games/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
 for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
@@ -126,64 +140,11 @@ check "zenkapur-bank --version" same "$out" $'zenkapur-bank 1.0\n'
 run "$game" /about
 check "about text" same "$out" "$about_text"
 check "about exit status" same "$status" 0
-run "$root/usr/games/zenkapur-bank" check "$root/usr/share/games/zenkapur/WORDS.DAT"
-check "the packaged tool passes the packaged bank" same "$status" 0
 
-# A short game in tmux, started from a folder without a bank: the launcher
-# must take the game to the data folder's bank, here made a small one of
-# two words. Close the opening help, guess one word, then the other if it
-# was not the secret; a win ends the game and N the program.
-small_bank=CRANESLATE
-bank=$root/usr/share/games/zenkapur/WORDS.DAT
-printf %s "$small_bank" >"$bank"
-export TMUX=
-# A socket path has a short limit, which a deep build folder can pass.
-sock_dir=$(mktemp -d)
-sock=$sock_dir/tmux
-tmux_() { tmux -S "$sock" -f "$scratch/tmux.conf" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$sock_dir"' EXIT
-echo "set -g status off" >"$scratch/tmux.conf"
-screen() { tmux_ capture-pane -p -t play 2>/dev/null; }
-wait_for() {  # wait_for TEXT...: until the screen shows one of them
-  local tries text
-  for ((tries = 0; tries < 100; tries++)); do
-    for text in "$@"; do
-      [[ $(screen) == *"$text"* ]] && return 0
-    done
-    sleep 0.1
-  done
-  printf 'never showed %q; the screen:\n%s\n' "$*" "$(screen)"
-  return 1
-}
-# The player's record goes to the scratch folder, not the caller's home.
-printf -v command 'LANG=C.UTF-8 XDG_STATE_HOME=%q %q; echo $? >%q' "$scratch/state" "$game" \
-  "$scratch/rc"
-played() {
-  tmux_ new-session -d -s play -x 40 -y 25 -c "$scratch/cwd" "$command" || return 1
-  wait_for "Guess the ZenKAPur" || return 1
-  tmux_ send-keys -t play x
-  wait_for "Guess 1/6" || return 1
-  tmux_ send-keys -t play crane Enter
-  wait_for "Guess 2/6" "Genius! The word was CRANE" || return 1
-  if [[ $(screen) != *"The word was"* ]]; then
-    tmux_ send-keys -t play slate Enter
-    wait_for "Magnificent! The word was SLATE" || return 1
-  fi
-  wait_for "Play again (Y/N)?" || return 1
-  tmux_ send-keys -t play n
-  local tries
-  for ((tries = 0; tries < 100; tries++)); do
-    [[ -s $scratch/rc ]] && return 0
-    sleep 0.1
-  done
-  echo "the game did not end"
-  return 1
-}
-check "a short game is won with the data folder's bank" played
-check "the game ended with exit status 0" same "$(cat "$scratch/rc" 2>/dev/null)" 0
-check "no bank was made in the caller's folder" same "$(ls -A "$scratch/cwd")" ""
-check "the bank is unchanged" same "$(cat "$bank")" "$small_bank"
-check "the won game is kept in the player's record" same \
-  "$(cut -d' ' -f3 "$scratch/state/zenkapur/record.txt" 2>/dev/null)" won
+# The package's own smoke test (debian/tests, for autopkgtest), here on the
+# unpacked tree: --version, the bank check and a short game in tmux from a
+# folder without a bank, kept in the player's record.
+check "debian/tests/smoke passes on the unpacked package" \
+  env ZENKAPUR_ROOT="$root" AUTOPKGTEST_TMP="$scratch/smoke" bash "$source/debian/tests/smoke"
 
 finish

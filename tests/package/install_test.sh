@@ -20,8 +20,10 @@ fi
 tree=$scratch/stage/opt/zenkapur
 
 check "exactly the game's files are installed" same "$(tree_list "$tree")" "$(printf '%s\n' \
-  bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur share/doc/zenkapur/README.md \
-  share/doc/zenkapur/copyright share/man/man1/zenkapur-bank.1.gz share/man/man6/zenkapur.6.gz \
+  bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur share/applications/zenkapur.desktop \
+  share/doc/zenkapur/README.md share/doc/zenkapur/copyright \
+  share/icons/hicolor/scalable/apps/zenkapur.svg \
+  share/man/man1/zenkapur-bank.1.gz share/man/man6/zenkapur.6.gz \
   share/zenkapur/WORDS-NOTICE.txt share/zenkapur/WORDS.DAT)"
 for program in bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur; do
   check "$program is executable" test -x "$tree/$program"
