@@ -94,7 +94,7 @@ TEST(WindowsAbout, InTheConsoleIsFourLinesAndExits0) {
     EXPECT_EQ(s.RowText(row), Padded(row < 4 ? kAbout[row] : "", 80)) << "row " << row;
 }
 
-// A window smaller than 40 x 24 shows the terminal's notice of both sizes;
+// A window smaller than 40 x 24 shows the viewport's notice of both sizes;
 // 24 rows will do while row 25 is blank, as it is throughout play.
 TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
   {
