@@ -1,9 +1,10 @@
 // zenkapur-bench: what a player feels of the game (start-up, waiting for a
-// key, typing, a whole game, memory), measured on a pseudo-terminal beside a
+// key, typing, a whole game, memory, keeping the record), measured on a pseudo-terminal beside a
 // minimal ncursesw program, zenkapur-bench-reference, in the same run.
 //
 // It prints figures and whether each meets its target; it exits non-zero
 // only when it could not run, never because of a figure.
+#include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "control/record.h"
+#include "control/record_file.h"
 #include "support/key_texts.h"
 #include "support/pty_session.h"
 
@@ -45,6 +48,8 @@ constexpr milliseconds kSettle = milliseconds(20);
 constexpr milliseconds kLongSettle = milliseconds(250);
 constexpr milliseconds kWaitSpan = seconds(5);
 constexpr int kTypedLetters = 50;
+// /stats is timed on a record of this many games: ten a day for 27 years.
+constexpr int kStatsGames = 100000;
 
 // Both programs centre a 40 x 25 area on the 80 x 25 terminal.
 constexpr int kLeft = (80 - 40) / 2;
@@ -170,6 +175,10 @@ struct Figures {
   // kPlaces: % of a core and wake-ups a second.
   std::vector<std::vector<double>> place_cpu_pct, place_wakeups;
   std::vector<double> flash_ms;
+  // The player's record: Enter on the sixth try to the end screen, with and
+  // without the record kept; the append, its fsync, and /stats in-process.
+  std::vector<double> end_kept_ms, end_unkept_ms, append_us, settle_ms, stats_ms;
+  std::string record_fs;
   std::string first_key_output, first_erase_output;
   std::vector<std::string> notes;
 };
@@ -261,9 +270,13 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
 // Six tries, none of them the secret, typed at the pace of the screen: each
 // letter waits for its echo. The secret is random, so a game in which one of
 // the six words wins is not counted and another is played.
+// `keep`: the game keeps its record in the scratch folder, as by default;
+// otherwise its state folder lies under a device, where nothing is kept.
 void RunGame(const Program& p, const std::string& dir, const std::vector<std::string>& guesses,
-             Figures& f) {
-  Session s(In(p.path, dir));
+             Figures& f, bool keep = true) {
+  PtyOptions options = In(p.path, dir);
+  if (!keep) options.env["XDG_STATE_HOME"] = "/dev/null";
+  Session s(options);
   Open(p, s);
   const Clock::time_point closed = s.Send(p.to_entry);
   WaitFor(s, [&] { return p.at_entry(s); }, kLimit, "guess entry");
@@ -275,6 +288,7 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
     const ProcessCounters c0 = Counters(s);
     const size_t b0 = s.Output().size();
     bool won = false;
+    double last_enter_ms = 0;
     for (int r = 1; r <= 6 && !won; ++r) {
       const std::string& word = guesses[static_cast<size_t>(r - 1)];
       for (int k = 1; k <= 5; ++k) {
@@ -293,6 +307,10 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
         WaitQuiet(s, kLongSettle, kLimit);
         f.enter_ms.push_back(Milliseconds(s.LastOutput() - entered));
       }
+      if (r == 6) {
+        WaitQuiet(s, kLongSettle, kLimit);
+        last_enter_ms = Milliseconds(s.LastOutput() - entered);
+      }
     }
     WaitQuiet(s, kQuiet, kLimit);
     if (won) {
@@ -302,6 +320,8 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
       WaitQuiet(s, kLongSettle, kLimit);
       continue;
     }
+    (keep ? f.end_kept_ms : f.end_unkept_ms).push_back(last_enter_ms);
+    if (!keep) break;
     const ProcessCounters c1 = Counters(s);
     f.game_bytes.push_back(static_cast<double>(s.Output().size() - b0));
     f.game_cpu_ms.push_back(c1.cpu_ms - c0.cpu_ms);
@@ -374,6 +394,57 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
   if (const int status = Finish(s, seconds(5)); status != 255)
     f.notes.push_back("failure report: ended with status " + std::to_string(status) +
                       " (255 expected)");
+}
+
+// ---- The player's record.
+
+// The file system a folder is on, by its magic number.
+std::string FileSystem(const std::string& dir) {
+  struct statfs info;
+  if (statfs(dir.c_str(), &info) != 0) return "unknown";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x01021994: return "tmpfs";
+    case 0xEF53: return "ext2/3/4";
+    case 0x9123683E: return "btrfs";
+    case 0x58465342: return "xfs";
+    case 0x794C7630: return "overlayfs";
+    default: return Format("type 0x%lx", static_cast<unsigned long>(info.f_type));
+  }
+}
+
+// What the game does at the end of a game and before the next, timed in this
+// process on the scratch folder: the append of one line, then its fsync.
+// Then /stats's reading and figures over a record of many games.
+void RunRecord(const std::string& dir, int appends, Figures& f) {
+  const std::string state = dir + "/state";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  const FinishedGame game{LocalTimeStamp(), GameResult::kLost, "CRANE",
+                          std::vector<Text>(6, "CARTE"), BankIdentity("CRANE")};
+  const Text line = RecordLine(game);
+  for (int i = 0; i < appends; ++i) {
+    const Clock::time_point t0 = Clock::now();
+    if (!AppendToRecord(line)) throw BenchError("the record cannot be written under " + state);
+    const Clock::time_point t1 = Clock::now();
+    SettleRecord();
+    const Clock::time_point t2 = Clock::now();
+    f.append_us.push_back(Milliseconds(t1 - t0) * 1000);
+    f.settle_ms.push_back(Milliseconds(t2 - t1));
+  }
+  f.record_fs = FileSystem(state);
+  {
+    std::ofstream more(state + "/zenkapur/record.txt", std::ios::binary | std::ios::app);
+    for (int i = appends; i < kStatsGames; ++i) more << line;
+  }
+  for (int i = 0; i < 5; ++i) {
+    const Clock::time_point t0 = Clock::now();
+    const RecordContents record = ReadRecord();
+    const RecordFigures figures = RecordFiguresOf(record.text, record.cut);
+    const std::vector<Text> text = StatsText(figures, record.place, "#");
+    f.stats_ms.push_back(Milliseconds(Clock::now() - t0));
+    if (figures.played != kStatsGames || text.empty())
+      throw BenchError("/stats counted " + std::to_string(figures.played) + " games");
+  }
+  unsetenv("XDG_STATE_HOME");
 }
 
 // ---- Statistics and the table.
@@ -520,6 +591,17 @@ std::vector<Line> Table(const Figures& g, const Runtime& g_runtime, const Figure
                Met(mem_g <= 1.2 * mem_r)});
   t.push_back({"peak memory (VmHWM), after a game", Spread(g.game_peak_mib, 2, " MiB"), "-", "-",
                "-", "-"});
+  // The player's record.
+  t.push_back({"Enter on try 6 to end screen, record kept", Spread(g.end_kept_ms, 2, " ms"), "-",
+               "-", "-", "-"});
+  t.push_back({"Enter on try 6 to end screen, no record", Spread(g.end_unkept_ms, 2, " ms"), "-",
+               "-", "-", "-"});
+  t.push_back({"record: append of a game's line (" + g.record_fs + ")",
+               Spread(g.append_us, 1, " us"), "-", "-", "-", "-"});
+  t.push_back({"record: fsync before the next game (" + g.record_fs + ")",
+               Spread(g.settle_ms, 3, " ms"), "-", "-", "-", "-"});
+  t.push_back({Format("/stats: read and count %d games", kStatsGames), Spread(g.stats_ms, 1, " ms"),
+               "-", "-", "-", "-"});
   return t;
 }
 
@@ -663,6 +745,11 @@ int Run(const Options& o, const std::string& dir) {
     RunGame(game, dir, guesses, g);
     Progress("whole game", i + 1, games);
   }
+  for (int i = 0; i < games; ++i) {
+    RunGame(game, dir, guesses, g, false);
+    Progress("no record", i + 1, games);
+  }
+  RunRecord(dir, o.quick ? 20 : 200, g);
   const std::string empty_dir = dir + "/empty";
   fs::create_directory(empty_dir);
   std::ofstream(empty_dir + "/WORDS.DAT", std::ios::binary);

@@ -5,10 +5,11 @@
 #   index.html     the page             zenkapur.js    the program's loader
 #   page.js        the page's script    zenkapur.wasm  the program
 #   font.bin       the VGA 8 x 16 glyphs of code page 437, 16 bytes each
-#   WORDS.DAT      the word bank        LICENSE.txt, NOTICE.txt
+#   FONT-NOTICE.txt   where the font comes from, and its notice
+#   WORDS.DAT      the word bank        WORDS-NOTICE.txt  the word lists' notice
+#   LICENSE.txt    the game's licence
 #
-# NOTICE.txt is debian/copyright: the licences of the word lists that
-# WORDS.DAT is made from and of the font, which go with every copy.
+# The notices are those of debian/copyright, where each is kept once.
 
 # The game runs in the page's main thread: each wait unwinds to the browser
 # (Asyncify) and awaits a promise. JS exceptions, as wasm-opt breaks wasm
@@ -18,7 +19,7 @@ set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenka
 list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
 target_link_libraries(zenkapur PRIVATE zenkapur_shared)
 target_link_options(zenkapur PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8
   -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
@@ -47,18 +48,25 @@ add_custom_command(OUTPUT "${ZENKAPUR_SITE}/font.bin"
   DEPENDS web_font "${ZENKAPUR_WEB_FONT}" "${ZENKAPUR_WEB_FONT_FALLBACK}"
   COMMENT "Making the page's font")
 
-set(ZENKAPUR_SITE_FILES index.html page.js zenkapur.js zenkapur.wasm font.bin WORDS.DAT
-  LICENSE.txt NOTICE.txt)
+set(ZENKAPUR_SITE_FILES index.html page.js zenkapur.js zenkapur.wasm font.bin FONT-NOTICE.txt
+  WORDS.DAT WORDS-NOTICE.txt LICENSE.txt)
+
+# The page's stanza of debian/copyright tells of the font.
+zenkapur_copyright_field("\nFiles: src/web/*\n" Comment font_notice)
+string(REGEX REPLACE "^[^\n]*\n[^\n]*\n\n" "" font_notice "${font_notice}")
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" CONTENT "${font_notice}\n" @ONLY)
 set(copies)
 foreach(pair IN ITEMS
     "src/web/index.html:index.html" "src/web/page.js:page.js" "WORDS.DAT:WORDS.DAT"
-    "LICENSE:LICENSE.txt" "debian/copyright:NOTICE.txt")
+    "LICENSE:LICENSE.txt" "${ZENKAPUR_WORDS_NOTICE}:WORDS-NOTICE.txt"
+    "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt:FONT-NOTICE.txt")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 from)
   list(GET pair 1 to)
+  cmake_path(ABSOLUTE_PATH from BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
   add_custom_command(OUTPUT "${ZENKAPUR_SITE}/${to}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${from}" "${ZENKAPUR_SITE}/${to}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/${from}")
+    COMMAND "${CMAKE_COMMAND}" -E copy "${from}" "${ZENKAPUR_SITE}/${to}"
+    DEPENDS "${from}")
   list(APPEND copies "${ZENKAPUR_SITE}/${to}")
 endforeach()
 add_custom_command(OUTPUT "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/zenkapur.wasm"
@@ -123,3 +131,9 @@ add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.
   WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
 set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
   ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+
+# The bench's browser part, run by hand: it prints figures and is no test.
+add_custom_target(zenkapur_bench_web
+  COMMAND "${ZENKAPUR_NODE}" "${PROJECT_SOURCE_DIR}/bench/web.mjs" "${ZENKAPUR_SITE}"
+  DEPENDS zenkapur_site USES_TERMINAL
+  COMMENT "The browser's figures")

@@ -6,6 +6,7 @@
 // written through. A line is appended with one write on an O_APPEND
 // descriptor: the kernel puts it whole at the end, whoever else appends.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,10 +123,16 @@ bool AppendToRecord(std::string_view line) {
   if (info.st_size > 0 && pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
     bytes = "\n";
   bytes += line;
+  // Past a file size limit the write fails with EFBIG instead of the
+  // signal's ending the game.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
   ssize_t written;
   do {
     written = write(fd, bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
+  sigaction(SIGXFSZ, &old, nullptr);
   if (written != static_cast<ssize_t>(bytes.size())) {
     // A short write (a full disk) leaves a torn line, which the next
     // append steps past; nothing is written after it.

@@ -35,9 +35,10 @@ bool IsAbsolute(const std::wstring& path) {
 
 // The record's folder; empty, with `why`, when there is none.
 std::wstring RecordFolder(std::string* why = nullptr) {
-  wchar_t buf[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", buf, MAX_PATH);
-  std::wstring base(buf, length > 0 && length < MAX_PATH ? length : 0);
+  std::wstring base(GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0), L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(),
+                                               static_cast<DWORD>(base.size()));
+  base.resize(length < base.size() ? length : 0);
   if (!IsAbsolute(base)) {
     if (why != nullptr) *why = "LOCALAPPDATA is not set to an absolute path";
     return L"";

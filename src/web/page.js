@@ -60,10 +60,17 @@
     }
   }
 
-  // Four bytes a cell: index (low, high), byte, colour. Only the rectangle
-  // around the cells that changed is put on the canvas.
-  function Paint(changes) {
+  // Four bytes a cell: index (low, high), byte, colour, after the whole
+  // canvas blank where `clear` says so. Only the rectangle around what
+  // changed is put on the canvas.
+  function Paint(changes, clear) {
     let top = kRows, bottom = -1, left = kCols, right = -1;
+    if (clear) {
+      Blank(false);
+      top = left = 0;
+      bottom = kRows - 1;
+      right = kCols - 1;
+    }
     for (let i = 0; i < changes.length; i += 4) {
       const index = changes[i] | changes[i + 1] << 8;
       bytes[index] = changes[i + 2];
@@ -80,11 +87,11 @@
                          (right - left + 1) * kCellWidth, (bottom - top + 1) * kCellHeight);
   }
 
-  function Blank() {
+  function Blank(put = true) {
     bytes.fill(kBlank);
     colors.fill(kGrey);
     pixels.fill(kPixel[0]);
-    context.putImageData(image, 0, 0);
+    if (put) context.putImageData(image, 0, 0);
   }
 
   function RowText(row, from = 1, to = kCols) {
@@ -188,12 +195,11 @@
   function PageFor(current) {
     const live = () => run === current;
     return {
-      open() { if (live()) Blank(); },
+      open() {},  // the canvas is blank before a run and after one
       close() { if (live()) Blank(); },
-      clear() { if (live()) Blank(); },
-      paint(changes) {
+      paint(changes, clear) {
         if (!live()) return;
-        Paint(changes);
+        Paint(changes, clear);
         Describe(current);
       },
       write(text, lineEnd) {
@@ -233,7 +239,10 @@
   }
 
   async function Start() {
-    if (run) Leave(run);
+    if (run) {
+      Leave(run);
+      if (!run.ended) Blank();  // left in the middle: its screen goes
+    }
     const current = { status: null, ended: false, wake: null, timer: null, module: null,
                       heard: Heard(), scoreColors: null };
     run = current;
@@ -386,20 +395,37 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The program compiles while it downloads, where the host says what it
+  // is; from any other host, once it is all there.
+  async function Compile(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    if (response.headers.get('Content-Type') === 'application/wasm')
+      return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+
+  // The program's loader comes after this script, so that the downloads
+  // start first.
+  const Loaded = () => new Promise((resolve) => {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve);
+    else resolve();
+  });
+
   (async () => {
     try {
-      const [fontBytes, wasm, bank] = await Promise.all([
-        Fetch('font.bin'), Fetch('zenkapur.wasm'),
+      const [fontBytes, compiled, bank] = await Promise.all([
+        Fetch('font.bin'), Compile('zenkapur.wasm'),
         // A site without WORDS.DAT plays as a folder without one does.
-        Fetch('WORDS.DAT').catch(() => null)]);
+        Fetch('WORDS.DAT').catch(() => null), Loaded()]);
       font = fontBytes;
       shippedBank = bank;
-      program = await WebAssembly.compile(wasm);
+      program = compiled;
     } catch (error) {
       state.textContent = `The game could not be loaded: ${error.message}`;
       return;
     }
-    Blank();
+    Blank(false);
     Start();
   })();
 })();

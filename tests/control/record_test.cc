@@ -1,7 +1,9 @@
 // The player's record: its lines written and read back, the figures of files
 // made for each case, and what the file access refuses.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -179,12 +182,14 @@ TEST_F(RecordFileTest, WhatCannotBeReadSaysWhy) {
   EXPECT_EQ(ReadRecord().place.where, File());
 
   fs::create_directories(Folder());
+#ifndef __EMSCRIPTEN__  // under node, mkfifo makes a plain file
   ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ReadRecord().place.note, "not a regular file, not read");
   EXPECT_EQ(ReadRecord().text, "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a FIFO blocked";
   fs::remove(File());
+#endif
 
   std::ofstream(dir + "/elsewhere", std::ios::binary) << kWonAt2 << "\n";
   fs::create_symlink(dir + "/elsewhere", File());
@@ -294,6 +299,13 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
        }},
   };
   for (const Case& c : cases) {
+#ifdef __EMSCRIPTEN__
+    // Under node the file system is node's own: mkfifo makes a plain file.
+    if (std::string_view(c.name).starts_with("a FIFO")) {
+      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
+      continue;
+    }
+#endif
     fs::remove_all(dir + "/state");
     fs::remove(target);
     fs::create_directories(Folder());
@@ -313,6 +325,22 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
   fs::create_directories(dir + "/state");
   std::ofstream(Folder(), std::ios::binary) << "x";
   EXPECT_FALSE(AppendToRecord(kWonAt2 + "\n"));
+}
+
+// A record at the file size limit is no more kept, and the game goes on.
+TEST_F(RecordFileTest, AFileSizeLimitEndsNothing) {
+  Make(kWonAt2 + "\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{40, 40};  // below the record's size
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(AppendToRecord(kLost + "\n") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_EQ(Contents(), kWonAt2 + "\n");
 }
 
 TEST(StatsText, FiguresBarsAndPlace) {

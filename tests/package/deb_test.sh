@@ -131,6 +131,7 @@ check "--help: the switches, /? quoted" has "$out" '/about, "/?", /help'
 check "--help: the keys" has "$out" "F1                  the help"
 check "--help: where the bank is" has "$out" "The word bank is $root/usr/share/games/zenkapur/WORDS.DAT."
 check "--help: the manual page" has "$out" "See zenkapur(6)"
+check "--help: where the record is" has "$out" "Every finished game is kept in"
 check "--help: nothing on standard error" same "$err" ""
 run "$game" --version
 check "--version" same "$out" $'zenkapur 1.0\n'
@@ -146,5 +147,9 @@ check "about exit status" same "$status" 0
 # folder without a bank, kept in the player's record.
 check "debian/tests/smoke passes on the unpacked package" \
   env ZENKAPUR_ROOT="$root" AUTOPKGTEST_TMP="$scratch/smoke" bash "$source/debian/tests/smoke"
+# The figures of the game the smoke test kept, through the command.
+XDG_STATE_HOME=$scratch/smoke/state run "$game" /stats
+check "/stats through the command: its figures" has "$out" $'Games played         1\r\n'
+check "/stats through the command: exit status 0" same "$status" 0
 
 finish

@@ -283,13 +283,16 @@ describe('the screen', () => {
     const page = await OpenGame(env, { bank: null });
     await WaitForHelp(page);
     const text = async (name) => (await page.request.get(env.url + name)).text();
-    const notice = await text('NOTICE.txt');
-    assert.match(notice, /Files: WORDS\.DAT[\s\S]*License: SCOWL/);
-    assert.match(notice, /SCOWL \(Spell Checker Oriented Word Lists\) is a collection of/);
-    assert.match(notice, /font\.bin, the VGA\s+8 x 16 glyphs[\s\S]*console-setup-linux[\s\S]*public domain/);
-    assert.match(await text('LICENSE.txt'), /MIT License|Permission is hereby granted/);
+    const words = await text('WORDS-NOTICE.txt');
+    assert.match(words, /wamerican and wbritish packages/);
+    assert.match(words, /SCOWL \(Spell Checker Oriented Word Lists\) is a collection of/);
+    assert.match(words, /Copyright 2000-2011 by Kevin Atkinson/);
+    assert.equal(words, readFileSync(`${kSite}/../WORDS-NOTICE.txt`, 'utf8'));
+    assert.match(await text('FONT-NOTICE.txt'),
+                 /^font\.bin holds the VGA 8 x 16 glyphs[\s\S]*console-setup-linux[\s\S]*public domain[\s\S]*Dmitry Bolkhovityanov/);
+    assert.match(await text('LICENSE.txt'), /Permission is hereby granted/);
     assert.equal((await page.request.get(env.url + 'WORDS.DAT')).status(), 200);
-    for (const name of ['NOTICE.txt', 'LICENSE.txt'])
+    for (const name of ['LICENSE.txt', 'WORDS-NOTICE.txt', 'FONT-NOTICE.txt'])
       assert.equal(await page.getAttribute(`a[href="${name}"]`, 'href'), name);
     await page.context().close();
   });

@@ -9,7 +9,12 @@
 // Wine in a Unix terminal is a console without a window of its own, as large
 // as the terminal, so the game is centred in it as in Windows Terminal. Wine
 // does not pass a change of the terminal's size on to the program.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
+#include <sstream>
 
 #include "e2e/checks.h"
 #include "e2e/platform.h"
@@ -118,6 +123,95 @@ TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
   ASSERT_TRUE(CloseHelp(s));
   ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
   EXPECT_TRUE(ScreenIs(s, BoardRows({}, 1), 24));
+}
+
+// The Windows path of a Unix one, through Wine's Z: drive.
+std::string OnDriveZ(const std::filesystem::path& path) {
+  std::string windows = "Z:" + path.string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+// The program run by cmd with LOCALAPPDATA set to `local`: Wine gives a
+// program started from Unix the prefix's own, whatever the environment.
+Options WithLocalAppData(const std::filesystem::path& local, std::vector<std::string> args = {}) {
+  Options options = WindowsOptions();
+  std::string command = "set LOCALAPPDATA=" + OnDriveZ(local) + "&& " + OnDriveZ(ZENKAPUR_EXE);
+  for (const std::string& arg : args) command += " " + arg;
+  options.args = {"cmd", "/c", command};
+  return options;
+}
+
+// One game won at the second try, kept in %LOCALAPPDATA%\ZenKAPur, and its
+// figures from /stats, in the console and redirected.
+TEST(WindowsRecord, AWonGameAndItsFigures) {
+  char pattern[] = "/tmp/zenkapur-local-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path local = pattern;
+  std::unique_ptr<Session> played;
+  for (int attempt = 1;; ++attempt) {
+    std::filesystem::remove_all(local / "ZenKAPur");
+    played = std::make_unique<Session>(WithLocalAppData(local));
+    ASSERT_TRUE(StartGame(*played, CarteBank()));
+    ASSERT_TRUE(Guess(*played, 1, "carte"));
+    // CARTE is the secret once in 6553 games.
+    if (!played->Find(kPlayAgain)) break;
+    ASSERT_LT(attempt, 3);
+  }
+  Session& game = *played;
+  ASSERT_TRUE(Guess(game, 2, "crane"));
+  EXPECT_TRUE(ScreenIs(game, EndRows({"CARTE", "CRANE"}, 2, "  Magnificent! The word was CRANE")));
+  game.Send("n");
+  ASSERT_TRUE(game.WaitForExit()) << game.ScreenText();
+  EXPECT_EQ(game.ExitCode(), 0);
+
+  std::ifstream in(local / "ZenKAPur" / "record.txt", std::ios::binary);
+  std::stringstream record;
+  record << in.rdbuf();
+  EXPECT_TRUE(std::regex_match(
+      record.str(), std::regex("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d "
+                               "won CRANE CARTE,CRANE [0-9a-f]{16}\n")))
+      << ::testing::PrintToString(record.str());
+
+  const std::string path = OnDriveZ(local) + "\\ZenKAPur\\record.txt";
+  auto stats = [&](std::string_view bar) {
+    return std::vector<std::string>{"Games played         1",
+                                    "Won                  1 (100%)",
+                                    "Current run of wins  1",
+                                    "Best run of wins     1",
+                                    "",
+                                    "Won at try 1  0",
+                                    "Won at try 2  " + Repeat(bar, 20) + " 1",
+                                    "Won at try 3  0",
+                                    "Won at try 4  0",
+                                    "Won at try 5  0",
+                                    "Won at try 6  0",
+                                    "Not won       0",
+                                    "",
+                                    "Record file: " + path,
+                                    "Lines not understood: 0"};
+  };
+  Options redirected = WithLocalAppData(local, {"/stats"});
+  redirected.out = Stream::kFile;
+  Session to_file(redirected);
+  ASSERT_TRUE(to_file.Start());
+  ASSERT_TRUE(to_file.WaitForExit()) << to_file.ScreenText();
+  EXPECT_EQ(to_file.ExitCode(), 0);
+  std::string want;
+  for (const std::string& line : stats("#")) want += line + "\r\n";
+  EXPECT_EQ(to_file.StdoutBytes(), want);
+
+  Session in_console(WithLocalAppData(local, {"/STATS"}));
+  ASSERT_TRUE(in_console.Start());
+  ASSERT_TRUE(in_console.WaitForExit()) << in_console.ScreenText();
+  EXPECT_EQ(in_console.ExitCode(), 0);
+  const std::vector<std::string> lines = stats("█");
+  for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+    std::string shown = in_console.RowText(row);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, lines[row]) << "row " << row;
+  }
+  std::filesystem::remove_all(local);
 }
 
 }  // namespace

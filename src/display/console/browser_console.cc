@@ -16,9 +16,9 @@ BrowserDevice* gPage = nullptr;
 // clang-format off
 EM_JS(void, PageOpen, (), { Module.zenkapurPage.open(); });
 EM_JS(void, PageClose, (), { Module.zenkapurPage.close(); });
-EM_JS(void, PageClear, (), { Module.zenkapurPage.clear(); });
-EM_JS(void, PagePaint, (const uint8_t* cells, int count), {
-  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count));
+// The whole canvas blank first, where `clear` says so.
+EM_JS(void, PagePaint, (const uint8_t* cells, int count, int clear), {
+  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0);
 });
 EM_JS(void, PageWrite, (const char* utf8, int length, int line_end), {
   Module.zenkapurPage.write(UTF8ToString(utf8, length), line_end != 0);
@@ -58,7 +58,6 @@ void BrowserDevice::Present(const ScreenGrid& grid) {
   static uint8_t changes[kScreenRows * kScreenCols * 4];
   viewport_.Take(grid);
   const WindowUpdate& update = viewport_.Update(WindowSize{kScreenCols, kScreenRows});
-  if (update.clear) PageClear();
   int count = 0;
   for (const CellRun& run : update.runs)
     for (size_t i = 0; i < run.cells.size(); ++i) {
@@ -69,7 +68,7 @@ void BrowserDevice::Present(const ScreenGrid& grid) {
       change[2] = run.cells[i].ch;
       change[3] = static_cast<uint8_t>(run.cells[i].color & 15);
     }
-  if (count > 0) PagePaint(changes, count);
+  if (count > 0 || update.clear) PagePaint(changes, count, update.clear);
 }
 
 void BrowserDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {

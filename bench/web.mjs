@@ -1,0 +1,127 @@
+// The bench's browser part: what a player feels of the site in headless
+// chromium (first frame, key to cell, script while waiting) and what it
+// weighs, each figure beside its mark. Run by hand after building the site:
+//
+//   cmake --build build-web --target zenkapur_bench_web
+//   (or: node bench/web.mjs build-web/site, with tests/web's npm ci done)
+//
+// It exits non-zero only when it could not run, never because of a figure.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { Launch, kOneWord, OpenGame, StartGame, WaitForHelp } from '../tests/web/support.mjs';
+
+const kLoads = 15;
+const kKeys = 60;
+
+// Each put of changed cells, timed: the page's paints pass a dirty
+// rectangle, its blanking of the whole canvas does not. And each keydown's
+// time, taken before the page's own listener.
+function Instrument() {
+  window.benchPaints = [];
+  window.benchKeys = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    if (args.length === 7) window.benchPaints.push(performance.now());
+  };
+  window.addEventListener('keydown', (event) => window.benchKeys.push(event.timeStamp), true);
+  const pending = new Set();
+  const set = window.setTimeout, clear = window.clearTimeout;
+  window.setTimeout = (f, ms, ...rest) => {
+    const id = set(() => { pending.delete(id); f(...rest); }, ms);
+    pending.add(id);
+    return id;
+  };
+  window.clearTimeout = (id) => { pending.delete(id); clear(id); };
+  const frame = window.requestAnimationFrame;
+  window.benchFrames = 0;
+  window.requestAnimationFrame = (f) => { ++window.benchFrames; return frame(f); };
+  window.benchTimers = () => pending.size;
+}
+
+const Median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const Quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.floor(q * (values.length - 1))];
+const Ms = (value) => `${value.toFixed(2)} ms`;
+
+function Mark(name, figure, met, mark) {
+  console.log(`${name.padEnd(34)} ${figure.padEnd(24)} ${met ? 'meets' : 'MISSES'} ${mark}`);
+}
+
+const site = process.argv[2] || process.env.ZENKAPUR_SITE;
+if (!site) {
+  console.error('usage: node bench/web.mjs SITE');
+  process.exit(2);
+}
+process.env.ZENKAPUR_SITE = site;
+
+console.log('== the site');
+let total = 0, totalGzipped = 0;
+for (const name of readdirSync(site).sort()) {
+  const bytes = readFileSync(join(site, name));
+  const gzipped = gzipSync(bytes, { level: 9 }).length;
+  total += statSync(join(site, name)).size;
+  totalGzipped += gzipped;
+  console.log(`  ${name.padEnd(16)} ${String(bytes.length).padStart(8)} bytes ${String(gzipped).padStart(8)} gzipped`);
+}
+console.log(`  ${'all'.padEnd(16)} ${String(total).padStart(8)} bytes ${String(totalGzipped).padStart(8)} gzipped`);
+
+const env = await Launch();
+try {
+  console.log(`== headless chromium ${env.browser.version()}`);
+  const firsts = [];
+  for (let i = 0; i < kLoads; ++i) {
+    const page = await OpenGame(env, { bank: null, before: (p) => p.addInitScript(Instrument) });
+    await WaitForHelp(page);
+    firsts.push(await page.evaluate(() => window.benchPaints[0]));
+    await page.context().close();
+  }
+
+  const page = await OpenGame(env, { bank: kOneWord, before: (p) => p.addInitScript(Instrument) });
+  await StartGame(page);
+  await page.waitForTimeout(200);
+  const toCell = [];
+  for (let i = 0; i < kKeys; ++i) {
+    const before = await page.evaluate(() => [window.benchKeys.length, window.benchPaints.length]);
+    await page.keyboard.press(i % 2 ? 'Backspace' : 'c');
+    await page.waitForFunction(([keys, paints]) => window.benchKeys.length > keys &&
+      window.benchPaints.length > paints, before, { polling: 'raf' });
+    toCell.push(await page.evaluate(([keys, paints]) =>
+      window.benchPaints[paints] - window.benchKeys[keys], before));
+    await page.waitForTimeout(20);
+  }
+
+  await page.waitForTimeout(200);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
+    .map((m) => [m.name, m.value]));
+  const frames = await page.evaluate(() => window.benchFrames);
+  const start = await metrics();
+  await page.waitForTimeout(5000);
+  const end = await metrics();
+  const timers = await page.evaluate(() => window.benchTimers());
+  const framesAfter = await page.evaluate(() => window.benchFrames);
+  const script = (end.ScriptDuration - start.ScriptDuration) * 1000;
+  const tasks = (end.TaskDuration - start.TaskDuration) * 1000;
+  await page.context().close();
+
+  console.log('== figures');
+  Mark('first frame after the page starts', `median ${Ms(Median(firsts))}`, Median(firsts) <= 100,
+       '(100 ms)');
+  console.log(`${''.padEnd(34)} min ${Ms(Math.min(...firsts))}, max ${Ms(Math.max(...firsts))}, ${kLoads} loads`);
+  Mark('key to its cell drawn', `median ${Ms(Median(toCell))}`, Median(toCell) <= 2, '(2 ms)');
+  console.log(`${''.padEnd(34)} 90% ${Ms(Quantile(toCell, 0.9))}, max ${Ms(Math.max(...toCell))}, ${kKeys} keys`);
+  Mark('site gzipped', `${(totalGzipped / 1024).toFixed(1)} KB`, totalGzipped < 100 * 1024, '(100 KB)');
+  Mark('timers pending while waiting', String(timers), timers === 0, '(none)');
+  Mark('animation frames asked while waiting', String(framesAfter - frames), framesAfter === frames,
+       '(none)');
+  Mark('script in 5 s of waiting', Ms(script), script < 1, '(none but the bench\'s own calls)');
+  console.log(`${''.padEnd(34)} all tasks ${Ms(tasks)} (the bench's own calls included)`);
+} finally {
+  await env.Close();
+}
