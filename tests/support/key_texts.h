@@ -24,6 +24,7 @@ inline constexpr std::string_view kEsc = "\x1b";
 inline constexpr std::string_view kEnter = "\r";
 inline constexpr std::string_view kBackspace = "\x7f";
 inline constexpr std::string_view kCtrlC = "\x03";
+inline constexpr std::string_view kCtrlZ = "\x1a";
 }  // namespace keys
 
 // As the console hands them to the game (PollKey's key texts): fed to the
