@@ -515,8 +515,8 @@ struct Runtime {
   const char* name;
   double startup_mark;
 };
-constexpr Runtime kLinkedIn{"C++ runtime linked in", 1.5};
-constexpr Runtime kShared{"shared C++ runtime", 1.6};
+constexpr Runtime kLinkedIn{"C++ runtime linked in", 1.47};
+constexpr Runtime kShared{"shared C++ runtime", 1.62};
 
 // A program that loads the shared runtime names it among its libraries.
 const Runtime& RuntimeOf(const std::string& path) {

@@ -43,6 +43,9 @@ ssize_t WriteWithoutBlocking(int fd, const void* data, size_t size);
 void CatchSignals(bool full_screen);
 void ReleaseSignals();
 
+// Whether WaitForEvents can wait on fd (where it waits through pselect, only
+// below FD_SETSIZE).
+bool CanWaitOn(int fd);
 // poll() that a caught signal ends as well: -1 with EINTR once one came,
 // at once when one had come before the call. With any_signal false only a
 // request to end counts as one.
