@@ -120,13 +120,31 @@ TEST(WaitForEvents, OtherSignalsWaitTheirTurn) {
     CatchSignals(true);
     raise(SIGWINCH);
     const int ready = WaitForEvents(nullptr, 0, 50, false);
-    const SignalsSeen seen = TakeSignals();
-    const std::string line = std::to_string(ready) + (seen.resize ? " resize" : " none") +
-                             (TakeSignals().resize ? " twice" : "");
+    std::string line = std::to_string(ready) + (SignalsPending() ? " pending" : " none");
+    TakeSignals();
+    if (SignalsPending()) line += " kept";
     if (write(report, line.data(), line.size()) < 0) _exit(2);
   });
-  EXPECT_EQ(ended.written, "0 resize");
+  EXPECT_EQ(ended.written, "0 pending");
   EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.status;
+}
+
+// What is ready comes back as poll() says it, whichever call waits: input
+// to read, room to write, a descriptor of -1 passed over.
+TEST(WaitForEvents, AnswersAsPollDoes) {
+  const Ended ended = RunChild([](int report) {
+    CatchSignals(false);
+    int empty[2], full[2];
+    if (pipe(empty) != 0 || pipe(full) != 0 || write(full[1], "x", 1) != 1) _exit(2);
+    struct pollfd fds[4] = {{empty[0], POLLIN, 0}, {full[0], POLLIN, 0}, {-1, POLLIN, 0},
+                            {empty[1], POLLOUT, 0}};
+    const int ready = WaitForEvents(fds, 4, 1000, true);
+    const int none = WaitForEvents(fds, 1, 20, true);
+    std::string line = std::to_string(ready) + " " + std::to_string(none);
+    for (const pollfd& fd : fds) line += " " + std::to_string(fd.revents);
+    if (write(report, line.data(), line.size()) < 0) _exit(2);
+  });
+  EXPECT_EQ(ended.written, "2 0 0 " + std::to_string(POLLIN) + " 0 " + std::to_string(POLLOUT));
 }
 
 }  // namespace

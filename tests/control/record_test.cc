@@ -330,7 +330,7 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
 // A record at the file size limit is no more kept, and the game goes on.
 TEST_F(RecordFileTest, AFileSizeLimitEndsNothing) {
 #ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "no fork and no file size limit under node";
+  GTEST_SKIP() << "no processes to fork and no file size limit under node";
 #endif
   Make(kWonAt2 + "\n");
   const pid_t child = fork();

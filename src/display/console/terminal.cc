@@ -108,6 +108,29 @@ int SystemRefusal() {
   return RoomForScreens() ? 0 : ENOMEM;
 }
 
+// The file ncurses draws into: in memory where the system can, else a
+// temporary file, gone from its folder at once.
+int ScreenFile() {
+#ifdef ZENKAPUR_HAVE_MEMFD_CREATE
+  return memfd_create("zenkapur-screen", MFD_CLOEXEC);
+#else
+  const char* tmpdir = std::getenv("TMPDIR");
+  for (const char* dir : {tmpdir, "/tmp"}) {
+    if (dir == nullptr || *dir == '\0') continue;
+    std::string name = std::string(dir) + "/zenkapur-screen-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE) return -1;
+      continue;
+    }
+    unlink(name.c_str());
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+  }
+  return -1;
+#endif
+}
+
 // Everything waiting on a descriptor that may have O_NONBLOCK set by some
 // other program: standard output outside full screen.
 void WriteAll(int fd, std::string_view text) {
@@ -296,7 +319,6 @@ void TerminalDevice::Shutdown(int wait_ms) {
   CloseOutput();
   RestoreFoundModes();
   held_ = false;
-  outside_read_ = false;
   ReleaseSignals();
 }
 
@@ -317,7 +339,7 @@ bool TerminalDevice::OpenOutput() {
   if (out_fd_ < 0 && errno != EMFILE && errno != ENFILE) out_fd_ = open("/proc/self/fd/1", kFlags);
   struct stat mine, theirs;
   if (out_fd_ >= 0 && (fstat(out_fd_, &mine) != 0 || fstat(STDOUT_FILENO, &theirs) != 0 ||
-                       mine.st_rdev != theirs.st_rdev)) {
+                       mine.st_rdev != theirs.st_rdev || !CanWaitOn(out_fd_))) {
     close(out_fd_);
     out_fd_ = -1;
     errno = 0;
@@ -329,7 +351,7 @@ bool TerminalDevice::OpenOutput() {
     out_fd_ = STDOUT_FILENO;
   }
   KeepOutput(out_fd_);
-  const int drawn = memfd_create("zenkapur-screen", MFD_CLOEXEC);
+  const int drawn = ScreenFile();
   if (drawn < 0) return false;
   drawn_ = fdopen(drawn, "w");
   if (drawn_ == nullptr) {
@@ -524,7 +546,6 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
   }
   KeepFoundModes(found, "");
   CatchSignals(false);
-  outside_read_ = true;
   struct termios keys = found;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   keys.c_cc[VMIN] = 1;
@@ -538,7 +559,6 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
 void TerminalDevice::EndOutsideRead() {
   // Not TCSAFLUSH, which would drop typed keys.
   RestoreFoundModes();
-  outside_read_ = false;
   ReleaseSignals();
   EndIfAsked();
 }

@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
+#ifndef ZENKAPUR_HAVE_PPOLL
+#include <sys/select.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -32,14 +35,37 @@ std::atomic<int> gOutput{STDOUT_FILENO};
 std::atomic<int> gCrashRestored{0};
 
 // Raised from outside, or by the kernel for a limit: served at the next wait.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
-                               SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                               SIGPROF, SIGIO,   SIGPWR};
+// Past the first eight, each where the system has it.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+#ifdef SIGXCPU
+                               SIGXCPU,
+#endif
+#ifdef SIGXFSZ
+                               SIGXFSZ,
+#endif
+#ifdef SIGVTALRM
+                               SIGVTALRM,
+#endif
+#ifdef SIGPROF
+                               SIGPROF,
+#endif
+#ifdef SIGIO
+                               SIGIO,
+#endif
+#ifdef SIGSTKFLT
+                               SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                               SIGPWR,
+#endif
+};
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kScreenSignals[] = {SIGCONT, SIGWINCH};
 // Raised by what the process itself does: nothing after them can wait.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-constexpr int kMaxSignal = NSIG;
+// Past every system's signal numbers (Linux 64, FreeBSD 128, whatever NSIG
+// says there).
+constexpr int kMaxSignal = 129;
 struct sigaction gBefore[kMaxSignal];
 bool gCaught[kMaxSignal];
 sigset_t gFlagged;  // the signals whose handler sets a flag
@@ -49,20 +75,21 @@ bool gMaskKept = false;
 // For the crash handler alone: a sanitizer brings a stack of its own.
 alignas(16) char gCrashStack[64 * 1024];
 
-// The stop's default action, from within its handler: it stops here, and
-// the call it interrupted fails with EINTR once continued.
-void StopByDefault(int sig) {
+// Sends sig with its default action in force and unblocked, to the whole
+// process group or to us alone; to us it comes before kill() returns. A stop
+// returns once continued, with the action sig had before set again.
+void ByDefaultAction(int sig, bool whole_group) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  struct sigaction ours {};
-  sigaction(sig, &dfl, &ours);
+  struct sigaction before {};
+  sigaction(sig, &dfl, &before);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
-  raise(sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  sigaction(sig, &ours, nullptr);
+  if (!whole_group || kill(0, sig) != 0) raise(sig);
+  sigaction(sig, &before, nullptr);
 }
 
 void OnSignal(int sig) {
@@ -74,7 +101,9 @@ void OnSignal(int sig) {
       const int saved = errno;
       const pid_t fg = tcgetpgrp(STDIN_FILENO);
       if (fg > 0 && fg != getpgrp()) {
-        StopByDefault(sig);
+        // Once continued, the call that touched the terminal fails with
+        // EINTR and is made again.
+        ByDefaultAction(sig, false);
       } else {
         gSuspend.store(sig);
       }
@@ -128,7 +157,7 @@ void RestoreAtExit() {
 }
 
 void Catch(int sig, const struct sigaction& action) {
-  if (gCaught[sig] || sigaction(sig, &action, &gBefore[sig]) != 0) return;
+  if (sig <= 0 || sig >= kMaxSignal || gCaught[sig] || sigaction(sig, &action, &gBefore[sig]) != 0) return;
   gCaught[sig] = true;
   // Ignored when we started (nohup, a background job): stays ignored.
   if (gBefore[sig].sa_handler == SIG_IGN && sig != SIGCONT && sig != SIGWINCH) {
@@ -220,7 +249,9 @@ void CatchSignals(bool full_screen) {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (const int sig : kEndSignals) Catch(sig, action);
+#ifdef SIGRTMIN
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, action);
+#endif
   if (full_screen) {
     for (const int sig : kStopSignals) Catch(sig, action);
     for (const int sig : kScreenSignals) Catch(sig, action);
@@ -253,9 +284,53 @@ void ReleaseSignals() {
   gMaskKept = false;
 }
 
+#ifdef ZENKAPUR_HAVE_PPOLL
+bool CanWaitOn(int) { return true; }
+#else
+bool CanWaitOn(int fd) { return fd < FD_SETSIZE; }
+
+namespace {
+
+// ppoll() through pselect(), which lets the signals in as atomically: POLLIN
+// and POLLOUT asked, the same answered; a hangup or an error shows as ready,
+// and the read or write after it tells.
+int PollBySelect(struct pollfd* fds, nfds_t count, const struct timespec* wait,
+                 const sigset_t* mask) {
+  fd_set readable, writable;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  int top = -1;
+  for (nfds_t i = 0; i < count; ++i) {
+    fds[i].revents = 0;
+    const int fd = fds[i].fd;
+    if (fd < 0) continue;
+    if (fd >= FD_SETSIZE) {
+      fds[i].revents = POLLNVAL;
+      return 1;
+    }
+    if (fds[i].events & POLLIN) FD_SET(fd, &readable);
+    if (fds[i].events & POLLOUT) FD_SET(fd, &writable);
+    if (fd > top) top = fd;
+  }
+  const int ready = pselect(top + 1, &readable, &writable, nullptr, wait, mask);
+  if (ready <= 0) return ready;
+  int answered = 0;
+  for (nfds_t i = 0; i < count; ++i) {
+    const int fd = fds[i].fd;
+    if (fd < 0) continue;
+    if (FD_ISSET(fd, &readable)) fds[i].revents |= POLLIN;
+    if (FD_ISSET(fd, &writable)) fds[i].revents |= POLLOUT;
+    if (fds[i].revents != 0) ++answered;
+  }
+  return answered;
+}
+
+}  // namespace
+#endif
+
 int WaitForEvents(struct pollfd* fds, nfds_t count, int timeout_ms, bool any_signal) {
   // Blocked from the test to the wait, so that one coming in between still
-  // ends the wait: ppoll lets them in only while it waits.
+  // ends the wait: the wait lets them in only while it waits.
   sigset_t before;
   sigprocmask(SIG_BLOCK, &gFlagged, &before);
   int ready = -1;
@@ -264,7 +339,11 @@ int WaitForEvents(struct pollfd* fds, nfds_t count, int timeout_ms, bool any_sig
     struct timespec wait {};
     wait.tv_sec = timeout_ms / 1000;
     wait.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+#ifdef ZENKAPUR_HAVE_PPOLL
     ready = ppoll(fds, count, timeout_ms < 0 ? nullptr : &wait, &before);
+#else
+    ready = PollBySelect(fds, count, timeout_ms < 0 ? nullptr : &wait, &before);
+#endif
     err = errno;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -283,7 +362,7 @@ SignalsSeen TakeSignals() {
   seen.end = gEnd.load();
   seen.suspend = gSuspend.exchange(0);
   seen.resume = gResume.exchange(0) != 0;
-  seen.resize = gResize.exchange(0) != 0;
+  gResize = 0;
   return seen;
 }
 
@@ -293,34 +372,15 @@ bool Ignored(int sig) {
 }
 
 void StopHere(int sig, bool whole_group) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  struct sigaction ours {};
-  sigaction(sig, &dfl, &ours);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  // To ourselves, the stop comes before kill() returns.
-  if (!whole_group || kill(0, sig) != 0) raise(sig);
+  ByDefaultAction(sig, whole_group);
   // Continued; the SIGCONT that did it, and a stop that came meanwhile,
   // need no more.
-  sigaction(sig, &ours, nullptr);
   gSuspend.store(0);
   gResume.store(0);
 }
 
 void DieBy(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  ByDefaultAction(sig, false);
   _exit(128 + sig);
 }
 

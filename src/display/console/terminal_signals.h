@@ -43,6 +43,9 @@ ssize_t WriteWithoutBlocking(int fd, const void* data, size_t size);
 void CatchSignals(bool full_screen);
 void ReleaseSignals();
 
+// Whether WaitForEvents can wait on fd (where it waits through pselect, only
+// below FD_SETSIZE).
+bool CanWaitOn(int fd);
 // poll() that a caught signal ends as well: -1 with EINTR once one came,
 // at once when one had come before the call. With any_signal false only a
 // request to end counts as one.
@@ -52,12 +55,12 @@ struct SignalsSeen {
   int end = 0;  // the signal that asked us to end
   int suspend = 0;  // the stop signal that came
   bool resume = false;
-  bool resize = false;
 };
 bool SignalsPending();
 // The signal that asked us to end, or 0.
 int EndRequested();
-// Takes what came; a request to end stays until it is carried out.
+// Takes what came; a request to end stays until it is carried out. A resize
+// has nothing to tell beyond its having come.
 SignalsSeen TakeSignals();
 
 // Whether sig is ignored: it was at start, and stays so.
