@@ -26,6 +26,7 @@
 
 #include "control/record.h"
 #include "control/record_file.h"
+#include "support/key_texts.h"
 #include "support/pty_session.h"
 
 namespace {
@@ -49,8 +50,6 @@ constexpr milliseconds kWaitSpan = seconds(5);
 constexpr int kTypedLetters = 50;
 // /stats is timed on a record of this many games: ten a day for 27 years.
 constexpr int kStatsGames = 100000;
-constexpr std::string_view kCtrlC = "\x03";
-constexpr std::string_view kBackspace = "\x7f";
 
 // Both programs centre a 40 x 25 area on the 80 x 25 terminal.
 constexpr int kLeft = (80 - 40) / 2;
@@ -213,7 +212,7 @@ void RunStartup(const Program& p, const std::string& dir, Figures& f) {
   f.startup_ms.push_back(Milliseconds(s.LastOutput() - s.Started()));
   f.opening_bytes.push_back(static_cast<double>(s.Output().size()));
   ToEntry(p, s);
-  End(p, s, kCtrlC, f);
+  End(p, s, keys::kCtrlC, f);
 }
 
 // Types `key` and waits for the echo cell to show `shown`; the time from the
@@ -262,10 +261,10 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
     const char letter = static_cast<char>('a' + i % 26);
     TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
             f.key_ms, f.key_bytes, &f.first_key_output);
-    TypeKey(s, p, kBackspace, " ", f.erase_ms, f.erase_bytes, &f.first_erase_output);
+    TypeKey(s, p, keys::kBackspace, " ", f.erase_ms, f.erase_bytes, &f.first_erase_output);
   }
   f.peak_mib.push_back(Mib(Counters(s).peak_kb));
-  End(p, s, kCtrlC, f);
+  End(p, s, keys::kCtrlC, f);
 }
 
 // Six tries, none of them the secret, typed at the pace of the screen: each
@@ -300,7 +299,7 @@ void RunGame(const Program& p, const std::string& dir, const std::vector<std::st
                 "typed letter");
         WaitQuiet(s, kSettle, kLimit);
       }
-      const Clock::time_point entered = s.Send("\r");
+      const Clock::time_point entered = s.Send(keys::kEnter);
       const std::string next = Format("Guess %d/6", r + 1);
       WaitFor(s, [&] { return ended() || (r < 6 && RowHas(s, 20, next)); }, kLimit, "scored guess");
       won = r < 6 && ended();
@@ -358,7 +357,7 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
     Open(p, s);
     measure(s, 0);
     ToEntry(p, s);
-    s.Send("\x1bOP");
+    s.Send(keys::kF1);
     shows(s, "Guess the ZenKAPur", "help on F1");
     measure(s, 1);
     s.Send(" ");
@@ -368,7 +367,7 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
     s.Send("qqqqq");
     WaitFor(s, [&] { return s.Cell(p.echo_row, TileCol(5)).ch == "Q"; }, kLimit, "five letters");
     WaitQuiet(s, kSettle, kLimit);
-    const Clock::time_point entered = s.Send("\r");
+    const Clock::time_point entered = s.Send(keys::kEnter);
     auto message = [&] { return s.Find("Not in word bank!").has_value(); };
     WaitFor(s, message, kLimit, "the message");
     WaitFor(s, [&] { return !message(); }, kLimit, "the blank between");
@@ -376,7 +375,7 @@ void RunWaitingPlaces(const Program& p, const std::string& dir, const std::strin
     f.flash_ms.push_back(Milliseconds(s.LastOutput() - entered));
     WaitQuiet(s, kLongSettle, kLimit);
 
-    s.Send("\x1b");
+    s.Send(keys::kEsc);
     shows(s, "Give up (Y/N)?", "give-up prompt");
     measure(s, 2);
     s.Send("y");

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/bank_format.h"
 #include "text.h"
 
 namespace {
@@ -31,9 +32,6 @@ constexpr int kBinary = 0, kNonBlock = O_NONBLOCK, kNoCtty = O_NOCTTY, kCloseOnE
 void SetBinary(int) {}
 #endif
 
-constexpr size_t kEntrySize = 5;
-constexpr size_t kMostWords = 6553;
-constexpr uint64_t kLongestBank = kMostWords * kEntrySize;  // 32765 bytes
 
 constexpr char kUsage[] =
     "Usage:\n"

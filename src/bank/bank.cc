@@ -7,13 +7,13 @@
 #include <string>
 
 #include "bank/bank_file.h"
+#include "bank/bank_format.h"
 #include "control/state.h"
 
 WordBankRecord WordBank;
 
 namespace {
 
-constexpr size_t kEntrySize = 5;
 constexpr uint64_t kFractionSteps = uint64_t{1} << 24;
 
 std::string_view Entry(std::string_view bank, int index) {

@@ -4,13 +4,10 @@
 // (bank_file_posix.cc, bank_file_windows.cc).
 #pragma once
 
-#include <cstdint>
-
+#include "bank/bank_format.h"
 #include "display/console/console.h"
 
 inline constexpr char kBankName[] = "WORDS.DAT";
-// The most a text holds; a longer file is refused from its size alone.
-inline constexpr int64_t kLongestBank = 32767;
 
 // The failure report's texts for what the system refuses.
 inline constexpr char kPathNotFound[] = "Path not found";

@@ -106,10 +106,10 @@ Text ReadBankFile() {
   if (fstat(fd, &info) != 0) FailWith(fd, errno, BankFailPlace::kStat);
   if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, BankFailPlace::kStat, NotAFile(info.st_mode));
   // Decided from the size alone, so a huge or sparse file costs nothing.
-  if (info.st_size > kLongestBank)
+  if (info.st_size > static_cast<off_t>(kLongestBankText))
     Fail(fd, kIllegalCall, BankFailPlace::kSize,
          Text(kBankName) + ": " + std::strerror(EFBIG) + ": " + std::to_string(info.st_size) +
-             " bytes; a bank holds at most 32765");
+             " bytes; a bank holds at most " + std::to_string(kLongestBank));
 
   Text text(static_cast<size_t>(info.st_size), '\0');
   if (!text.empty()) {

@@ -89,10 +89,10 @@ Text ReadBankFile() {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) FailWith(file, GetLastError(), BankFailPlace::kStat);
   // Decided from the size alone, so a huge file costs nothing.
-  if (size.QuadPart > kLongestBank)
+  if (size.QuadPart > static_cast<LONGLONG>(kLongestBankText))
     Fail(file, kIllegalCall, BankFailPlace::kSize,
          Text(kBankName) + ": File too large: " + std::to_string(size.QuadPart) +
-             " bytes; a bank holds at most 32765");
+             " bytes; a bank holds at most " + std::to_string(kLongestBank));
 
   Text text(static_cast<size_t>(size.QuadPart), '\0');
   if (!text.empty()) {

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "support/key_texts.h"
 #include "support/screen_text.h"
 
 namespace {
 
-const Text kEsc = "\x1b";
-const Text kF1 = Scan(59), kShiftF1 = Scan(84), kCtrlF1 = Scan(94), kAltF1 = Scan(104);
+using key_texts::kAltF1;
+using key_texts::kCtrlF1;
+using key_texts::kEsc;
+using key_texts::kF1;
+using key_texts::kShiftF1;
 
 struct Chunk {
   std::string bytes;

@@ -120,12 +120,12 @@ TEST(WaitForEvents, OtherSignalsWaitTheirTurn) {
     CatchSignals(true);
     raise(SIGWINCH);
     const int ready = WaitForEvents(nullptr, 0, 50, false);
-    const SignalsSeen seen = TakeSignals();
-    const std::string line = std::to_string(ready) + (seen.resize ? " resize" : " none") +
-                             (TakeSignals().resize ? " twice" : "");
+    std::string line = std::to_string(ready) + (SignalsPending() ? " pending" : " none");
+    TakeSignals();
+    if (SignalsPending()) line += " kept";
     if (write(report, line.data(), line.size()) < 0) _exit(2);
   });
-  EXPECT_EQ(ended.written, "0 resize");
+  EXPECT_EQ(ended.written, "0 pending");
   EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.status;
 }
 

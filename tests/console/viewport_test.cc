@@ -74,6 +74,7 @@ struct FitCase {
   uint8_t row25;  // what stands in row 25, column 1
   bool fits;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewportFit : public testing::TestWithParam<FitCase> {};
 

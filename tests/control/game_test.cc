@@ -7,6 +7,7 @@
 #include "control/control.h"
 #include "control/record.h"
 #include "control/state.h"
+#include "support/key_texts.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -26,10 +27,12 @@ struct Scenario {
   // The player's record at the end: result, secret and guesses of each line.
   std::vector<const char*> record = {};
 };
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
 
 const std::map<std::string, Text> kNamedKeys = {
-    {"F1", kKeyF1},    {"SF1", kKeyShiftF1}, {"CF1", kKeyCtrlF1}, {"AF1", kKeyAltF1},
-    {"Esc", "\x1b"},   {"Up", Text("\0H", 2)}, {"CtrlC", "\x03"},  {"BS", "\b"},
+    {"F1", key_texts::kF1},   {"SF1", key_texts::kShiftF1}, {"CF1", key_texts::kCtrlF1},
+    {"AF1", key_texts::kAltF1}, {"Esc", key_texts::kEsc},    {"Up", key_texts::kUp},
+    {"CtrlC", key_texts::kCtrlC}, {"BS", key_texts::kBackspace},
 };
 
 // A bank of five words; fraction f draws word floor(5 f): 0 CRANE, 0.25

@@ -49,11 +49,6 @@ INSTANTIATE_TEST_SUITE_P(Tails, AboutSwitch,
                                            AboutCase{{" /Help"}}, AboutCase{{"", "/about"}},
                                            AboutCase{{"", "", "/?"}}));
 
-struct RedirectCase {
-  Stream in;
-  Stream out;
-};
-
 class AboutRedirected : public ::testing::TestWithParam<RedirectCase> {};
 
 // Redirected output gets the lines as bytes with CR LF ends, and the terminal

@@ -15,16 +15,6 @@ namespace {
 
 const std::string kReport = std::string("Illegal function call") + kReportTail;
 
-struct RedirectCase {
-  Stream in;
-  Stream out;
-};
-
-void PrintTo(const RedirectCase& c, std::ostream* os) {
-  const char* names[] = {"terminal", "null", "pipe", "file"};
-  *os << "stdin " << names[static_cast<int>(c.in)] << ", stdout " << names[static_cast<int>(c.out)];
-}
-
 class ReportRedirected : public ::testing::TestWithParam<RedirectCase> {};
 
 // The report goes to stdout with CR LF ends and the program ends at once,

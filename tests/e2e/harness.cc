@@ -15,7 +15,8 @@ std::string Hex(unsigned long v) {
 
 }  // namespace
 
-Session::Session(Options options) : PtySession(std::move(options)) {
+Session::Session(Options options)
+    : PtySession(std::move(options)), default_fg_(options.default_fg) {
   if (!Error().empty()) ADD_FAILURE() << Error();
 }
 
@@ -34,7 +35,9 @@ TermPos Session::GameOrigin() const {
 
 TermCell Session::GameCell(int row, int col) const {
   const TermPos origin = GameOrigin();
-  return Cell(origin.row + row - 1, origin.col + col - 1);
+  TermCell cell = Cell(origin.row + row - 1, origin.col + col - 1);
+  if (cell.fg < 0) cell.fg = default_fg_;
+  return cell;
 }
 
 std::string Session::GameRow(int row) const { return GameSpan(row, 1, 40); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/key_texts.h"
 #include "support/pty_session.h"
 
 namespace e2e {
@@ -21,22 +22,21 @@ namespace e2e {
 using Duration = PtyDuration;
 using Stream = PtyStream;
 
-// Keys as a terminal in its usual modes sends them.
-namespace keys {
-inline constexpr std::string_view kF1 = "\x1bOP";
-inline constexpr std::string_view kUp = "\x1b[A";
-inline constexpr std::string_view kDown = "\x1b[B";
-inline constexpr std::string_view kRight = "\x1b[C";
-inline constexpr std::string_view kLeft = "\x1b[D";
-inline constexpr std::string_view kEsc = "\x1b";
-inline constexpr std::string_view kEnter = "\r";
-inline constexpr std::string_view kBackspace = "\x7f";
-inline constexpr std::string_view kCtrlC = "\x03";
-}  // namespace keys
+// Where standard input and output go, as a test case.
+struct RedirectCase {
+  Stream in;
+  Stream out;
+};
+inline void PrintTo(const RedirectCase& c, std::ostream* os) {
+  *os << "stdin " << StreamName(c.in) << ", stdout " << StreamName(c.out);
+}
 
 // The game unless another program is named.
 struct Options : PtyOptions {
   Options() { program = ZENKAPUR_BINARY; }
+  // The PC colour that cells in the terminal's default colours stand for
+  // on the play screen; -1: none, they read back as -1.
+  int default_fg = -1;
 };
 
 // A session whose failures to set up are test failures, and which knows
@@ -50,12 +50,16 @@ class Session : public PtySession {
 
   // The play screen.
   TermPos GameOrigin() const;
+  // Its colour, where it is the terminal's default, as Options::default_fg.
   TermCell GameCell(int row, int col) const;
   std::string GameRow(int row) const;
   // `count` cells of a game row from `col`.
   std::string GameSpan(int row, int col, int count) const;
   // Rows 1-25 back to back, so a line that wrapped at column 40 reads on.
   std::string GameText() const;
+
+ private:
+  int default_fg_;
 };
 
 // Equal c_iflag, c_oflag, c_cflag, c_lflag and c_cc; the differences named.

@@ -108,7 +108,7 @@ struct StreamCase {
 };
 
 void PrintTo(const StreamCase& c, std::ostream* os) {
-  *os << static_cast<int>(c.in) << "," << static_cast<int>(c.out);
+  PrintTo(RedirectCase{c.in, c.out}, os);
 }
 
 class HarnessStreams : public ::testing::TestWithParam<StreamCase> {};

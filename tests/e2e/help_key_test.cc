@@ -98,7 +98,7 @@ TEST_P(Burst, HelpComesBeforeTheKeysAfterF1) {
 
 const std::string kF1(keys::kF1);
 // ESC and a blank: Esc, then a blank that nothing answers.
-const std::string kEscThenBlank = "\x1b ";
+const std::string kEscThenBlank = std::string(keys::kEsc) + " ";
 
 INSTANTIATE_TEST_SUITE_P(
     Bursts, Burst,

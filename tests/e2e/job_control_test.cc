@@ -11,7 +11,6 @@ namespace e2e {
 namespace {
 
 const std::string kBank = "CRANE";
-constexpr std::string_view kCtrlZ = "\x1a";
 // How xterm-256color's terminfo leaves the alternate screen.
 constexpr std::string_view kMainScreen = "\x1b[?1049l";
 
@@ -27,7 +26,7 @@ TEST_P(CtrlZ, SuspendsAndResumesWithTheLettersTyped) {
   Session s(options);
   ASSERT_TRUE(AtEntry(s, kBank));
   const size_t before = s.Output().size();
-  s.Send(kCtrlZ);
+  s.Send(keys::kCtrlZ);
   if (job) {
     ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }))
         << "never stopped; state " << ProcessState(s.Pid());
@@ -87,7 +86,7 @@ TEST_P(UnderAShell, CtrlZGivesThePromptBackAndFgTheGame) {
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
 
   const size_t before = s.Output().size();
-  const auto pressed = s.Send(kCtrlZ);
+  const auto pressed = s.Send(keys::kCtrlZ);
   ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find(kPrompt, before) != std::string::npos; }))
       << "no prompt after Ctrl+Z:\n" << s.ScreenText();
   EXPECT_LT(PtyClock::now() - pressed, Duration{1000});
@@ -131,7 +130,7 @@ TEST(CtrlZ, IsAnIgnoredKeyWhereStopsAreIgnored) {
   Session s(options);
   ASSERT_TRUE(AtEntry(s, kBank));
   const size_t before = s.Output().size();
-  s.Send(kCtrlZ);
+  s.Send(keys::kCtrlZ);
   s.Send("c");
   ASSERT_TRUE(WaitForEntry(s, 1, "ABC"));
   s.WaitQuiet(Duration{300});

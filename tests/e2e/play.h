@@ -17,13 +17,6 @@
 
 namespace e2e {
 
-namespace keys {
-inline constexpr std::string_view kShiftF1 = "\x1b[1;2P";
-inline constexpr std::string_view kAltF1 = "\x1b[1;3P";
-inline constexpr std::string_view kCtrlF1 = "\x1b[1;5P";
-inline constexpr std::string_view kF2 = "\x1bOQ";
-}  // namespace keys
-
 inline constexpr std::string_view kGiveUp = "Give up (Y/N)?   ";
 inline constexpr std::string_view kNotInBank = "Not in word bank!";
 inline constexpr std::string_view kPlayAgain = "  Play again (Y/N)?";

@@ -107,6 +107,7 @@ TEST(StartPlain, DrawsBoxesWithLineDrawingOutsideUtf8) {
 struct SizeCase {
   int rows, cols;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.cols << "x" << c.rows; }
 
 class StartCentred : public ::testing::TestWithParam<SizeCase> {};
 

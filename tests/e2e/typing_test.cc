@@ -1,6 +1,7 @@
 // Guess entry on a real terminal: letters into the row in play, the editing
-// keys, keys that must leave no trace, the rejection flash and the give-up
-// prompt. The bank holds CRANE alone, so the secret is known.
+// keys, keys that must leave no trace and the rejection flash (the give-up
+// prompt is in shared_play.cc). The bank holds CRANE alone, so the secret is
+// known.
 #include "e2e/play.h"
 
 namespace e2e {
@@ -142,90 +143,6 @@ TEST(NotInBank, FlashesAndKeepsTheLetters) {
   EXPECT_TRUE(ScreenIs(s, want));
   EXPECT_FALSE(s.Exited());
 }
-
-struct DeclineCase {
-  const char* name;
-  std::string_view key;
-};
-
-void PrintTo(const DeclineCase& c, std::ostream* os) { *os << c.name; }
-
-class GiveUpDeclined : public ::testing::TestWithParam<DeclineCase> {};
-
-// At the prompt only Y, N and Esc count: Ctrl+C, Enter, letters and function
-// keys wait on. Declining erases the prompt and typing goes on; Ctrl+C then
-// ends the game.
-TEST_P(GiveUpDeclined, ErasesThePromptAndTypingGoesOn) {
-  Session s(GameOptions());
-  ASSERT_TRUE(StartGame(s, kBank));
-  s.Send("ab");
-  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
-  s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForScreen("Give up")) << s.ScreenText();
-  EXPECT_EQ(s.GameSpan(23, 1, 40), Padded("  " + std::string(kGiveUp), 40));
-  for (int col = 3; col <= 16; ++col) EXPECT_EQ(s.GameCell(23, col).fg, 7) << "column " << col;
-
-  s.Send(std::string(keys::kCtrlC) + "\rxq" + std::string(keys::kUp) + std::string(keys::kF2) +
-         "\x1b[15~ 1");
-  s.WaitQuiet(Duration{300});
-  EXPECT_FALSE(s.Exited()) << "Ctrl+C at the prompt ended the game";
-  EXPECT_EQ(s.GameSpan(23, 3, 17), kGiveUp);
-
-  s.Send(GetParam().key);
-  ASSERT_TRUE(s.WaitUntil([&] { return s.GameSpan(23, 1, 40) == std::string(40, ' '); }))
-      << s.ScreenText();
-  s.Send("c");
-  ASSERT_TRUE(WaitForEntry(s, 1, "ABC"));
-  s.WaitQuiet(Duration{300});
-  EXPECT_TRUE(ScreenIs(s, BoardRows({"ABC"}, 1)));
-
-  s.Send(keys::kCtrlC);
-  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
-  EXPECT_EQ(s.ExitCode(), 0);
-  EXPECT_EQ(s.TermSignal(), std::nullopt);
-  EXPECT_TRUE(TerminalGivenBack(s));
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, GiveUpDeclined,
-                         ::testing::Values(DeclineCase{"n", "n"}, DeclineCase{"N", "N"},
-                                           DeclineCase{"esc", keys::kEsc}),
-                         [](const auto& p) { return std::string(p.param.name); });
-
-struct ConfirmCase {
-  const char* name;
-  std::string typed;  // before Esc
-  std::string_view key;
-};
-
-void PrintTo(const ConfirmCase& c, std::ostream* os) { *os << c.name; }
-
-class GiveUpConfirmed : public ::testing::TestWithParam<ConfirmCase> {};
-
-// Y ends the game: the board is drawn again, the letters typed so far in the
-// blank colour, then the secret and the play-again prompt.
-TEST_P(GiveUpConfirmed, ShowsTheSecret) {
-  const ConfirmCase& c = GetParam();
-  Session s(GameOptions());
-  ASSERT_TRUE(StartGame(s, kBank));
-  s.Send(c.typed);
-  ASSERT_TRUE(WaitForEntry(s, 1, Upper(c.typed)));
-  s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForScreen("Give up")) << s.ScreenText();
-  s.Send(c.key);
-  ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
-  EXPECT_TRUE(ScreenIs(s, EndRows({Upper(c.typed)}, 1, "  The word was CRANE")));
-  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 7));
-  for (const char letter : std::string("ABCDEZ")) EXPECT_EQ(PanelColor(s, letter), 7) << letter;
-  EXPECT_EQ(s.GameCell(23, 3).fg, 7);
-  EXPECT_EQ(s.GameCell(24, 3).fg, 7);
-  EXPECT_FALSE(s.Exited());
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, GiveUpConfirmed,
-                         ::testing::Values(ConfirmCase{"y_after_two_letters", "ab", "y"},
-                                           ConfirmCase{"Y_on_an_empty_row", "", "Y"},
-                                           ConfirmCase{"y_after_five_letters", "crane", "y"}),
-                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -5,19 +5,12 @@
 #include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"
+#include "support/key_texts.h"
 #include "support/screen_text.h"
 
 namespace {
 
-const Text kEsc = "\x1b";
-const Text kEnter = "\r";
-const Text kBackspace = "\b";
-const Text kCtrlC = "\x03";
-const Text kUp{"\0H", 2};
-const Text kHome{"\0G", 2};
-const Text kDelete{"\0S", 2};
-const Text kF2{"\0<", 2};
-const Text kF10{"\0D", 2};
+using namespace key_texts;
 
 constexpr int kTyping = 1;  // ReadGuess still waiting for keys
 
@@ -63,6 +56,7 @@ struct EntryCase {
   const char* letters;  // shown in the entry row and kept in Guesses
   const char* message;  // row 23, columns 3-19
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryTable : public EntryTest, public ::testing::WithParamInterface<EntryCase> {};
 

@@ -29,6 +29,7 @@ struct ScoreCase {
   int last_count;
   const char* letters;  // "X=R" pairs: the panel role of letter X afterwards
 };
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
 class ScoreTest : public ::testing::TestWithParam<ScoreCase> {};
 

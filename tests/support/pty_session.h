@@ -46,6 +46,10 @@ enum class PtyStream {
   kPipe,      // a pipe to or from the session
   kFile,      // a file beside the working directory (stdin: the stdin_bytes)
 };
+inline const char* StreamName(PtyStream stream) {
+  static const char* const names[] = {"terminal", "null", "pipe", "file"};
+  return names[static_cast<int>(stream)];
+}
 
 struct PtyOptions {
   std::string program;
@@ -196,6 +200,12 @@ class PtySession {
   static int OnTermProp(VTermProp prop, VTermValue* val, void* user);
   static void OnTermOutput(const char* bytes, size_t len, void* user);
   bool Fail(const std::string& why);
+  // The steps of Start.
+  struct StartFds;
+  bool OpenTerminal(StartFds& fds);
+  bool OpenStreams(StartFds& fds);
+  [[noreturn]] void RunChild(const StartFds& fds, const char* cwd, char** argv, char** envp);
+  bool TakeChild(StartFds& fds);
   void PumpOnce(int timeout_ms);
   void Reap(bool block);
   void ReapJob(bool block);

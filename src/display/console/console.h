@@ -1,8 +1,9 @@
 // Console services: a 40 x 25 text screen of code page 437 cells, the keyboard
 // queue with the help key trap, the clock and the random source.
 //
-// The screen is a grid in memory and is the truth; a device under it (the
-// terminal, or a scripted one for tests) shows it and supplies keys and time.
+// The screen is a grid in memory and is the truth; a device under it
+// (device.h: the terminal, the Windows console, or a scripted one for tests)
+// shows it and supplies keys and time.
 // Positions are (row, column), both from 1. Texts are code page 437 bytes.
 // What is written reaches the terminal when the program next waits or reads
 // (PollKey, WaitKey, ClockSeconds), not at each write.

@@ -1,4 +1,9 @@
-// The seam under the console: the terminal, or a scripted device for tests.
+// The seam under the console. Its devices: TerminalDevice (terminal.h) for
+// the game on a terminal, WindowsConsoleDevice (windows_console.h) on the
+// Windows console, BrowserDevice (browser_console.h) in a web browser, and
+// ScriptedDevice (tests/support/scripted.h) for tests. The real devices show
+// the grid through a Viewport (viewport.h). The console calls the device
+// from one thread.
 #pragma once
 
 #include <string_view>
@@ -25,13 +30,17 @@ class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
   // Enters full-screen mode. False for a display without 40-column colour
-  // text (no terminal, no colour, no cursor addressing), errno then 0; or
-  // with errno EMFILE, ENFILE or ENOMEM when the system refused what it
-  // needed.
+  // text (not a terminal or console, no colour, no cursor addressing), errno
+  // then 0; or with errno EMFILE, ENFILE or ENOMEM when the system refused
+  // what it needed. A real device leaves the reason for the ordinary screen
+  // (LeaveFailureReason) and is already open when called again.
   virtual bool Open() = 0;
   // Leaves full-screen mode and gives the terminal back exactly as found.
+  // Safe to call again, and without an Open.
   virtual void Close() = 0;
-  // Brings the display up to date with the grid.
+  // Brings the display up to date with the grid; called only when its
+  // version moved. A real device outside full-screen mode keeps it for the
+  // next Open.
   virtual void Present(const ScreenGrid& grid) = 0;
   // Waits up to timeout_ms for key presses, appends those that arrived,
   // oldest first, and returns early when one does. 0: no wait at all, only
@@ -39,15 +48,20 @@ class ConsoleDevice {
   // signal (a resize, a request to end) has been acted on, and may then
   // return with none. An empty text is a press that gives no key (Shift,
   // Ctrl or Alt alone, where the device sees them): it ends WaitKey only.
+  // Outside full-screen mode too (the failure report's wait for a key).
   virtual void ReadKeys(int timeout_ms, std::vector<Text>& presses) = 0;
   // Local time, seconds since midnight.
   virtual double Now() = 0;
-  // Standard input or output is not a terminal.
+  // Standard input or output is not a terminal (or console).
   virtual bool Redirected() = 0;
-  // Ordinary output outside full-screen mode, as code page 437 bytes.
+  // Ordinary output outside full-screen mode, as code page 437 bytes; a line
+  // end as the output wants it.
   virtual void WritePlain(std::string_view text, bool line_end) = 0;
+
+  // For tests only: the real devices keep these defaults.
+  //
   // At every help key check point: appends key presses that arrive there,
-  // which are classified at once as if read. A terminal has none.
+  // which are classified at once as if read.
   virtual void AtCheckPoint(std::vector<Text>& /*presses*/) {}
   // A fraction chosen by a test instead of the generator's next one.
   virtual bool FixedFraction(float& /*r*/) { return false; }

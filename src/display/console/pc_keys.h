@@ -1,7 +1,7 @@
 // The PC keyboard's keys without a code, as PollKey hands them out: code 0
-// and the scan code the PC gives for the key with its modifiers. Both
-// devices translate into these, so the help key trap and guess entry see
-// the same keys from a terminal and from the Windows console.
+// and the scan code the PC gives for the key with its modifiers. Every
+// device translates into these, so the help key trap and guess entry see
+// the same keys from a terminal, the Windows console and a browser.
 #pragma once
 
 #include <cstdint>

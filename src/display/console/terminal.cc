@@ -319,7 +319,6 @@ void TerminalDevice::Shutdown(int wait_ms) {
   CloseOutput();
   RestoreFoundModes();
   held_ = false;
-  outside_read_ = false;
   ReleaseSignals();
 }
 
@@ -547,7 +546,6 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
   }
   KeepFoundModes(found, "");
   CatchSignals(false);
-  outside_read_ = true;
   struct termios keys = found;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   keys.c_cc[VMIN] = 1;
@@ -561,7 +559,6 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
 void TerminalDevice::EndOutsideRead() {
   // Not TCSAFLUSH, which would drop typed keys.
   RestoreFoundModes();
-  outside_read_ = false;
   ReleaseSignals();
   EndIfAsked();
 }

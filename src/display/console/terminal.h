@@ -70,7 +70,6 @@ class TerminalDevice : public ConsoleDevice {
   std::string pending_;     // drawn, not yet taken by the terminal
   bool held_ = false;       // a refresh waits for the terminal to catch up
   int64_t out_retry_ms_ = 0;  // the terminal took nothing when it said it would
-  bool outside_read_ = false;  // the tty is in key mode for one read
   struct screen* screen_ = nullptr;
   KeyDecoder decoder_;
   bool decoder_set_ = false;

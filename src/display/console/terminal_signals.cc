@@ -362,7 +362,7 @@ SignalsSeen TakeSignals() {
   seen.end = gEnd.load();
   seen.suspend = gSuspend.exchange(0);
   seen.resume = gResume.exchange(0) != 0;
-  seen.resize = gResize.exchange(0) != 0;
+  gResize = 0;
   return seen;
 }
 

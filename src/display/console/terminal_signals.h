@@ -55,12 +55,12 @@ struct SignalsSeen {
   int end = 0;  // the signal that asked us to end
   int suspend = 0;  // the stop signal that came
   bool resume = false;
-  bool resize = false;
 };
 bool SignalsPending();
 // The signal that asked us to end, or 0.
 int EndRequested();
-// Takes what came; a request to end stays until it is carried out.
+// Takes what came; a request to end stays until it is carried out. A resize
+// has nothing to tell beyond its having come.
 SignalsSeen TakeSignals();
 
 // Whether sig is ignored: it was at start, and stays so.

@@ -1,6 +1,10 @@
-// Whole games on a real terminal: the opening help, wins, a loss, giving up,
-// the play-again prompt, and the help on F1 in the middle of a try.
-#include "e2e/play.h"
+// Whole games, on every platform (platform.h): the opening help, wins, a
+// loss, giving up, the play-again prompt, the help on F1 in the middle of a
+// try, and the end by Ctrl+C.
+#include <cctype>
+
+#include "e2e/checks.h"
+#include "e2e/platform.h"
 
 namespace e2e {
 namespace {
@@ -20,9 +24,14 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 class Opening : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Opening, HelpThenTheFirstTryOnAClearedScreen) {
-  Session s(GameOptions());
+  Session s(PlatformOptions());
   ASSERT_TRUE(StartToHelp(s, kOneWord));
   EXPECT_TRUE(HelpIsUp(s));
+  // The examples' letters in their colours.
+  EXPECT_EQ(s.GameCell(11, 5).fg, 2) << s.ScreenText();
+  EXPECT_EQ(s.GameCell(15, 11).fg, 14);
+  EXPECT_EQ(s.GameCell(19, 14).fg, 8);
+  EXPECT_EQ(s.GameCell(11, 8).fg, 7);
   s.Send(GetParam().key);
   ASSERT_TRUE(WaitForBoard(s));
   ASSERT_TRUE(s.WaitForScreen("Guess 1/6")) << s.ScreenText();
@@ -32,6 +41,7 @@ TEST_P(Opening, HelpThenTheFirstTryOnAClearedScreen) {
   EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 15));
   for (int r = 2; r <= 6; ++r) EXPECT_EQ(RowColors(s, r), std::vector<int>(5, 7)) << "row " << r;
   for (char letter = 'A'; letter <= 'Z'; ++letter) EXPECT_EQ(PanelColor(s, letter), 7) << letter;
+  EXPECT_FALSE(s.CursorVisible());
   s.Send("ab");
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
 }
@@ -53,7 +63,7 @@ void PrintTo(const PaletteCase& c, std::ostream* os) { *os << "correct in " << c
 class WinAtFirstTry : public ::testing::TestWithParam<PaletteCase> {};
 
 TEST_P(WinAtFirstTry, ShowsThePraiseAndTheBoard) {
-  Session s(GameOptions(GetParam().args));
+  Session s(PlatformOptions(GetParam().args));
   ASSERT_TRUE(StartGame(s, kOneWord));
   ASSERT_TRUE(Guess(s, 1, "crane"));
   EXPECT_TRUE(ScreenIs(s, EndRows({"CRANE"}, 1, "  Genius! The word was CRANE")));
@@ -84,7 +94,7 @@ class LaterTries : public ::testing::TestWithParam<LaterCase> {};
 
 TEST_P(LaterTries, EndWithTheirLine) {
   const LaterCase& c = GetParam();
-  Session s(GameOptions());
+  Session s(PlatformOptions());
   ASSERT_TRUE(StartGame(s, kTwoWords));
   ASSERT_TRUE(FirstGuessMisses(s));
   std::vector<std::string> rows = {"ABOUT"};
@@ -169,7 +179,7 @@ class PlayAgain : public ::testing::TestWithParam<AgainCase> {};
 // given back.
 TEST_P(PlayAgain, AnswersOnlyToYAndN) {
   const AgainCase& c = GetParam();
-  Session s(GameOptions());
+  Session s(PlatformOptions());
   ASSERT_TRUE(StartGame(s, kOneWord));
   if (c.give_up) {
     s.Send(keys::kEsc);
@@ -221,6 +231,7 @@ struct HelpCase {
   const char* name;
   std::string_view open;
   std::string_view close;
+  Needs needs = Needs::kNothing;
 };
 
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
@@ -232,7 +243,7 @@ class HelpInPlay : public ::testing::TestWithParam<HelpCase> {};
 // screen with the letters typed so far.
 TEST_P(HelpInPlay, ShowsTheHelpAndTypingGoesOn) {
   const HelpCase& c = GetParam();
-  Session s(GameOptions());
+  Session s(PlatformOptions());
   ASSERT_TRUE(StartGame(s, kOneWord));
   s.Send("cr");
   ASSERT_TRUE(WaitForEntry(s, 1, "CR"));
@@ -251,15 +262,179 @@ TEST_P(HelpInPlay, ShowsTheHelpAndTypingGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HelpInPlay,
-    ::testing::Values(HelpCase{"f1", keys::kF1, "q"}, HelpCase{"shift_f1", keys::kShiftF1, "q"},
-                      HelpCase{"ctrl_f1", keys::kCtrlF1, "q"},
-                      HelpCase{"alt_f1", keys::kAltF1, "q"}, HelpCase{"rxvt_f1", "\x1b[11~", "q"},
-                      HelpCase{"linux_f1", "\x1b[[A", "q"},
-                      HelpCase{"f1_closed_by_enter", keys::kF1, keys::kEnter},
-                      // The closing F1 is only the key that closes it.
-                      HelpCase{"f1_closed_by_f1", keys::kF1, keys::kF1},
-                      HelpCase{"f1_closed_by_backspace", keys::kF1, keys::kBackspace}),
+    ::testing::ValuesIn(ForPlatform(std::vector<HelpCase>{
+        {"f1", keys::kF1, "q"},
+        {"shift_f1", keys::kShiftF1, "q"},
+        {"ctrl_f1", keys::kCtrlF1, "q"},
+        {"alt_f1", keys::kAltF1, "q"},
+        {"rxvt_f1", "\x1b[11~", "q", Needs::kTerminalDevice},
+        {"linux_f1", "\x1b[[A", "q", Needs::kTerminalDevice},
+        {"f1_closed_by_enter", keys::kF1, keys::kEnter},
+        // The closing F1 is only the key that closes it.
+        {"f1_closed_by_f1", keys::kF1, keys::kF1},
+        {"f1_closed_by_backspace", keys::kF1, keys::kBackspace}})),
     [](const auto& p) { return std::string(p.param.name); });
+
+struct DeclineCase {
+  const char* name;
+  std::string_view key;
+};
+
+void PrintTo(const DeclineCase& c, std::ostream* os) { *os << c.name; }
+
+class GiveUpDeclined : public ::testing::TestWithParam<DeclineCase> {};
+
+// At the prompt only Y, N and Esc count: Ctrl+C, Enter, letters and function
+// keys wait on. Declining erases the prompt and typing goes on; Ctrl+C then
+// ends the game.
+TEST_P(GiveUpDeclined, ErasesThePromptAndTypingGoesOn) {
+  Session s(PlatformOptions());
+  ASSERT_TRUE(StartGame(s, kOneWord));
+  s.Send("ab");
+  ASSERT_TRUE(WaitForEntry(s, 1, "AB"));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForScreen("Give up")) << s.ScreenText();
+  EXPECT_EQ(s.GameSpan(23, 1, 40), Padded("  " + std::string(kGiveUp), 40));
+  for (int col = 3; col <= 16; ++col) EXPECT_EQ(s.GameCell(23, col).fg, 7) << "column " << col;
+
+  s.Send(std::string(keys::kCtrlC) + "\rxq" + std::string(keys::kUp) + std::string(keys::kF2) +
+         "\x1b[15~ 1");
+  s.WaitQuiet(Duration{300});
+  EXPECT_FALSE(s.Exited()) << "Ctrl+C at the prompt ended the game";
+  EXPECT_EQ(s.GameSpan(23, 3, 17), kGiveUp);
+
+  s.Send(GetParam().key);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.GameSpan(23, 1, 40) == std::string(40, ' '); }))
+      << s.ScreenText();
+  s.Send("c");
+  ASSERT_TRUE(WaitForEntry(s, 1, "ABC"));
+  s.WaitQuiet(Duration{300});
+  EXPECT_TRUE(ScreenIs(s, BoardRows({"ABC"}, 1)));
+
+  s.Send(keys::kCtrlC);
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_EQ(s.TermSignal(), std::nullopt);
+  EXPECT_TRUE(TerminalGivenBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GiveUpDeclined,
+                         ::testing::Values(DeclineCase{"n", "n"}, DeclineCase{"N", "N"},
+                                           DeclineCase{"esc", keys::kEsc}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct ConfirmCase {
+  const char* name;
+  std::string typed;  // before Esc
+  std::string_view key;
+};
+
+void PrintTo(const ConfirmCase& c, std::ostream* os) { *os << c.name; }
+
+class GiveUpConfirmed : public ::testing::TestWithParam<ConfirmCase> {};
+
+// Y ends the game: the board is drawn again, the letters typed so far in the
+// blank colour, then the secret and the play-again prompt.
+TEST_P(GiveUpConfirmed, ShowsTheSecret) {
+  const ConfirmCase& c = GetParam();
+  Session s(PlatformOptions());
+  ASSERT_TRUE(StartGame(s, kOneWord));
+  s.Send(c.typed);
+  ASSERT_TRUE(WaitForEntry(s, 1, Upper(c.typed)));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForScreen("Give up")) << s.ScreenText();
+  s.Send(c.key);
+  ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
+  EXPECT_TRUE(ScreenIs(s, EndRows({Upper(c.typed)}, 1, "  The word was CRANE")));
+  EXPECT_EQ(RowColors(s, 1), std::vector<int>(5, 7));
+  for (const char letter : std::string("ABCDEZ")) EXPECT_EQ(PanelColor(s, letter), 7) << letter;
+  EXPECT_EQ(s.GameCell(23, 3).fg, 7);
+  EXPECT_EQ(s.GameCell(24, 3).fg, 7);
+  EXPECT_FALSE(s.Exited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GiveUpConfirmed,
+                         ::testing::Values(ConfirmCase{"y_after_two_letters", "ab", "y"},
+                                           ConfirmCase{"Y_on_an_empty_row", "", "Y"},
+                                           ConfirmCase{"y_after_five_letters", "crane", "y"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Closing the opening help and ending with Ctrl+C: exit status 0 and the
+// terminal given back exactly as it was found. Ending by a signal is in
+// signals_test.cc.
+struct EndCase {
+  std::vector<std::string> args;
+  // Closes the opening help and is discarded: bytes, or a key as the
+  // terminal encodes it.
+  std::string_view closing_key;
+  VTermKey closing_vterm_key = VTERM_KEY_NONE;
+  std::string typed;  // letters typed into the first row
+  int rows = 25, cols = 80;
+  std::map<std::string, std::optional<std::string>> env;
+  Needs needs = Needs::kNothing;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.closing_key)) << " key " << c.closing_vterm_key
+      << " then " << ::testing::PrintToString(c.typed) << " at " << c.cols << "x" << c.rows;
+  for (const auto& [name, value] : c.env) *os << " " << name << "=" << value.value_or("(unset)");
+}
+
+// The letter cell of tile k (1-5) of board row 1.
+int LetterCol(int k) { return 5 + 3 * (k - 1); }
+
+EndCase Case(std::vector<std::string> args, std::string_view closing_key, std::string typed,
+             int rows = 25, int cols = 80,
+             std::map<std::string, std::optional<std::string>> env = {}) {
+  // TERM and the locale are the terminal device's business.
+  const Needs needs = env.empty() ? Needs::kNothing : Needs::kTerminalDevice;
+  return EndCase{std::move(args), closing_key, VTERM_KEY_NONE, std::move(typed), rows, cols,
+                 std::move(env), needs};
+}
+
+EndCase Case(VTermKey closing_key, std::string typed) {
+  return EndCase{{}, "", closing_key, std::move(typed), 25, 80, {}, Needs::kNothing};
+}
+
+class CtrlCEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(CtrlCEnds, ExitsZeroAndGivesTheTerminalBack) {
+  const EndCase& c = GetParam();
+  Options options = PlatformOptions(c.args, c.rows, c.cols);
+  for (const auto& [name, value] : c.env) options.env[name] = value;
+  Session s(options);
+  ASSERT_TRUE(StartToHelp(s));
+  if (c.closing_vterm_key != VTERM_KEY_NONE)
+    s.PressKey(c.closing_vterm_key);
+  else
+    s.Send(c.closing_key);
+  ASSERT_TRUE(WaitForBoard(s));
+  // The key that closed the help never reaches the first guess.
+  s.WaitQuiet(Duration{200});
+  EXPECT_EQ(s.GameCell(6, LetterCol(1)).ch, " ") << s.ScreenText();
+
+  s.Send(c.typed);
+  for (size_t k = 0; k < c.typed.size(); ++k) {
+    const std::string letter(1, static_cast<char>(std::toupper(c.typed[k])));
+    const int col = LetterCol(static_cast<int>(k) + 1);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.GameCell(6, col).ch == letter; })) << s.ScreenText();
+    EXPECT_EQ(s.GameCell(6, col).fg, 15);
+  }
+
+  s.Send(keys::kCtrlC);
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_EQ(s.TermSignal(), std::nullopt);
+  EXPECT_TRUE(TerminalGivenBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CtrlCEnds,
+    ::testing::ValuesIn(ForPlatform(std::vector<EndCase>{
+        Case({}, " ", ""), Case({}, "x", "ab"), Case({"/mono"}, keys::kEnter, "abcde"),
+        Case({}, keys::kEsc, "q"), Case({}, keys::kF1, ""), Case(VTERM_KEY_UP, "zz"),
+        Case({}, " ", "abc", 25, 40), Case({}, " ", "ab", 30, 100, {{"TERM", "xterm"}}),
+        Case({}, " ", "w", 25, 80, {{"LANG", "C"}, {"LC_ALL", "C"}})})));
 
 }  // namespace
 }  // namespace e2e
