@@ -85,7 +85,7 @@ RecordFigures RecordFiguresOf(std::string_view text, bool cut = false);
 
 // What a form could read of its record, for the last lines of /stats.
 struct RecordPlace {
-  Text where;  // the file's path (UTF-8) or what stands for it; empty: none
+  Text where;  // the file's path as the system names it; empty: none
   Text note;   // why it was not read, or not all of it; empty when all was
 };
 

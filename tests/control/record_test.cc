@@ -329,6 +329,9 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
 
 // A record at the file size limit is no more kept, and the game goes on.
 TEST_F(RecordFileTest, AFileSizeLimitEndsNothing) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no processes to fork and no file size limit under node";
+#endif
   Make(kWonAt2 + "\n");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
