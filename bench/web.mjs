@@ -10,7 +10,9 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { Launch, kOneWord, OpenGame, StartGame, WaitForHelp } from '../tests/web/support.mjs';
+import {
+  Launch, kOneWord, OpenGame, StartGame, TrackTimers, WaitForHelp,
+} from '../tests/web/support.mjs';
 
 const kLoads = 15;
 const kKeys = 60;
@@ -27,18 +29,9 @@ function Instrument() {
     if (args.length === 7) window.benchPaints.push(performance.now());
   };
   window.addEventListener('keydown', (event) => window.benchKeys.push(event.timeStamp), true);
-  const pending = new Set();
-  const set = window.setTimeout, clear = window.clearTimeout;
-  window.setTimeout = (f, ms, ...rest) => {
-    const id = set(() => { pending.delete(id); f(...rest); }, ms);
-    pending.add(id);
-    return id;
-  };
-  window.clearTimeout = (id) => { pending.delete(id); clear(id); };
   const frame = window.requestAnimationFrame;
   window.benchFrames = 0;
   window.requestAnimationFrame = (f) => { ++window.benchFrames; return frame(f); };
-  window.benchTimers = () => pending.size;
 }
 
 const Median = (values) => {
@@ -81,7 +74,10 @@ try {
     await page.context().close();
   }
 
-  const page = await OpenGame(env, { bank: kOneWord, before: (p) => p.addInitScript(Instrument) });
+  const page = await OpenGame(env, { bank: kOneWord, before: async (p) => {
+    await p.addInitScript(TrackTimers);
+    await p.addInitScript(Instrument);
+  } });
   await StartGame(page);
   await page.waitForTimeout(200);
   const toCell = [];
@@ -104,7 +100,7 @@ try {
   const start = await metrics();
   await page.waitForTimeout(5000);
   const end = await metrics();
-  const timers = await page.evaluate(() => window.benchTimers());
+  const timers = await page.evaluate(() => window.pendingTimers());
   const framesAfter = await page.evaluate(() => window.benchFrames);
   const script = (end.ScriptDuration - start.ScriptDuration) * 1000;
   const tasks = (end.TaskDuration - start.TaskDuration) * 1000;

@@ -15,13 +15,13 @@
 # (Asyncify) and awaits a promise. JS exceptions, as wasm-opt breaks wasm
 # exceptions under Asyncify. The page starts each run in a fresh instance.
 set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenkapur_tap
-  _zenkapur_glyph _zenkapur_score_colors)
+  _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_summary)
 list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_shared)
+target_link_libraries(zenkapur PRIVATE zenkapur_shared zenkapur_record zenkapur_guess)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8
+  -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8,UTF8ToString
   -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
 
 # The font, made from two of Debian's console fonts of the VGA's 8 x 16
@@ -107,7 +107,11 @@ file(GLOB ZENKAPUR_WEB_UNIT_TESTS CONFIGURE_DEPENDS
 list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_]*test\\.cc$")
 add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
 target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
-target_link_libraries(zenkapur_web_unit_tests PRIVATE
+# The record as a file, as the tests of the record and of the games read it
+# back; it takes the place of the page's form.
+add_library(zenkapur_web_record_file STATIC src/control/record.cc src/control/record_file_posix.cc)
+target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_text PRIVATE zenkapur_console)
+target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
   zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared zenkapur_console
   zenkapur_scripted GTest::gtest GTest::gtest_main)
 target_compile_definitions(zenkapur_web_unit_tests PRIVATE

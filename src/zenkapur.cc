@@ -2,8 +2,13 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+#include <cstdint>
+
+#include "control/record.h"
+#include "control/record_file.h"
 #include "control/state.h"
 #include "display/console/browser_console.h"
+#include "guess/guess.h"
 #elif defined(_WIN32)
 #include "display/console/windows_console.h"
 using PlatformConsole = WindowsConsoleDevice;
@@ -27,6 +32,64 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
 // a byte each from the low end, for the page's words on each guess.
 extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_score_colors() {
   return Palette.ColorCorrect | Palette.ColorPresent << 8 | Palette.ColorAbsent << 16;
+}
+
+// The player's figures for the page, read from the record as /stats reads
+// them: played, won, the wins at tries 1-6, lost, given up, the current and
+// the best run, the lines not understood.
+extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* zenkapur_record_figures() {
+  static int32_t out[14];
+  const RecordContents record = ReadRecord();
+  const RecordFigures f = RecordFiguresOf(record.text, record.cut);
+  const int64_t all[14] = {f.played,    f.won,       f.won_at[0], f.won_at[1], f.won_at[2],
+                           f.won_at[3], f.won_at[4], f.won_at[5], f.lost,      f.gave_up,
+                           f.current_run, f.best_run, f.not_understood};
+  for (int i = 0; i < 14; ++i) out[i] = static_cast<int32_t>(all[i]);
+  return out;
+}
+
+// The last game of the record, to share: its result and a row of marks for
+// each guess, without a letter of the secret or of the guesses. Empty when
+// no game is kept.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
+  static Text summary;
+  summary.clear();
+  const RecordContents record = ReadRecord();
+  FinishedGame last, game;
+  bool found = false;
+  for (size_t start = 0; start < record.text.size();) {
+    size_t end = record.text.find('\n', start);
+    if (end == Text::npos) end = record.text.size();
+    std::string_view line(record.text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (ReadRecordLine(line, game)) {
+      last = game;
+      found = true;
+    }
+    start = end + 1;
+  }
+  if (!found) return summary.c_str();
+  const size_t tries = last.guesses.size();
+  summary = last.result == GameResult::kWon    ? "ZenKAPur: won at try " + std::to_string(tries) + " of 6"
+            : last.result == GameResult::kLost ? Text("ZenKAPur: not found in 6 tries")
+                                               : "ZenKAPur: given up after " + std::to_string(tries) +
+                                                     (tries == 1 ? " try" : " tries");
+  for (const Text& guess : last.guesses) {
+    summary += '\n';
+    for (size_t p = 0; p < guess.size() && p < 5; ++p)
+      switch (ScoreLetter(guess, last.secret, p)) {
+        case LetterScore::kCorrect:
+          summary += "🟩";
+          break;
+        case LetterScore::kPresent:
+          summary += "🟨";
+          break;
+        case LetterScore::kAbsent:
+          summary += "⬛";
+          break;
+      }
+  }
+  return summary.c_str();
 }
 #else
 int main(int argc, char** argv) {

@@ -1,8 +1,13 @@
-// Scoring an accepted guess into tile and panel colours. Each position is
-// judged by itself: letters of the secret are neither counted nor used up.
+// Scoring an accepted guess into tile and panel colours.
 #include "control/state.h"
 #include "display/console/console.h"
 #include "guess/guess.h"
+
+LetterScore ScoreLetter(std::string_view guess, std::string_view secret, size_t p) {
+  const char g = guess[p];
+  if (p < secret.size() && g == secret[p]) return LetterScore::kCorrect;
+  return secret.find(g) != std::string_view::npos ? LetterScore::kPresent : LetterScore::kAbsent;
+}
 
 int16_t ScoreGuess() {
   const Text& guess = GameState.Guesses[GameState.Row - 1];
@@ -11,18 +16,21 @@ int16_t ScoreGuess() {
   int16_t count = 0;
   for (size_t p = 0; p < 5; ++p) {
     HelpKeyCheck();
-    const char g = guess[p];
-    int16_t& letter = GameState.LetterColor[g - 'A'];
-    if (p < secret.size() && g == secret[p]) {
-      tiles[p] = Palette.ColorCorrect;
-      letter = Palette.ColorCorrect;
-      ++count;
-    } else if (secret.find(g) != Text::npos) {
-      tiles[p] = Palette.ColorPresent;
-      if (letter == Palette.ColorBlank) letter = Palette.ColorPresent;
-    } else {
-      tiles[p] = Palette.ColorAbsent;
-      letter = Palette.ColorAbsent;
+    int16_t& letter = GameState.LetterColor[guess[p] - 'A'];
+    switch (ScoreLetter(guess, secret, p)) {
+      case LetterScore::kCorrect:
+        tiles[p] = Palette.ColorCorrect;
+        letter = Palette.ColorCorrect;
+        ++count;
+        break;
+      case LetterScore::kPresent:
+        tiles[p] = Palette.ColorPresent;
+        if (letter == Palette.ColorBlank) letter = Palette.ColorPresent;
+        break;
+      case LetterScore::kAbsent:
+        tiles[p] = Palette.ColorAbsent;
+        letter = Palette.ColorAbsent;
+        break;
     }
   }
   return count;

@@ -31,6 +31,10 @@
   const state = document.getElementById('state');
   const spoken = document.getElementById('spoken');
   const bankInput = document.getElementById('bank');
+  const figures = document.getElementById('figures');
+  const bars = document.getElementById('bars');
+  const share = document.getElementById('share');
+  const shared = document.getElementById('shared');
 
   // What the canvas shows, cell by cell, row by row from the top left.
   const bytes = new Uint8Array(kRows * kCols).fill(kBlank);
@@ -183,6 +187,48 @@
     Say(said);
   }
 
+  // ---- The player's record, as the program reads it from local storage
+
+  function ShowRecord(module) {
+    const f = new Int32Array(module.HEAPU8.buffer, module._zenkapur_record_figures(), 14);
+    const [played, won] = f;
+    const wonAt = Array.from(f.subarray(2, 8));
+    const [lost, gaveUp, run, best, notUnderstood] = f.subarray(8, 13);
+    if (played === 0) {
+      figures.textContent = 'No game kept yet.';
+    } else {
+      figures.textContent = `Played ${played}, won ${won} (${Math.round(100 * won / played)}%). ` +
+        `Run of wins ${run}, best ${best}.` +
+        (notUnderstood ? ` ${notUnderstood} ${notUnderstood === 1 ? 'line' : 'lines'} not understood.` : '');
+    }
+    const rows = wonAt.map((count, i) => [`Try ${i + 1}`, count, '']);
+    rows.push(['Not won', lost + gaveUp, 'lost']);
+    const most = Math.max(1, ...rows.map((row) => row[1]));
+    bars.replaceChildren(...rows.map(([label, count, kind]) => {
+      const item = document.createElement('li');
+      item.className = kind;
+      item.innerHTML = '<span class="label"></span><span class="bar"></span><span class="count"></span>';
+      item.children[0].textContent = label;
+      item.children[1].style.width = `${(8 * count / most).toFixed(2)}rem`;
+      item.children[2].textContent = String(count);
+      item.setAttribute('aria-label', `${label}: ${count}`);
+      return item;
+    }));
+    share.disabled = played === 0;
+  }
+
+  share.addEventListener('click', async () => {
+    const module = run && run.module;
+    if (!module) return;
+    const summary = module.UTF8ToString(module._zenkapur_record_summary());
+    try {
+      await navigator.clipboard.writeText(summary);
+      shared.textContent = 'The last game is copied, without its letters.';
+    } catch {
+      shared.textContent = summary;  // to copy by hand
+    }
+  });
+
   // ---- The program's runs
 
   function Heard() {
@@ -220,6 +266,8 @@
         });
       },
       wake() { if (current.wake) current.wake(); },
+      // A game was kept; the figures are read again once the program waits.
+      recorded() { queueMicrotask(() => { if (live()) ShowRecord(current.module); }); },
     };
   }
 
@@ -267,6 +315,7 @@
     if (!glyphs) {
       glyphs = Array.from({ length: 256 }, (_, b) => String.fromCodePoint(module._zenkapur_glyph(b)));
     }
+    ShowRecord(module);
     const bank = playerBank || shippedBank;
     if (bank) module.FS.writeFile('/WORDS.DAT', bank);
     let status = null;

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   Colors, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
-  RowLetters, Screen, Spoken, StartGame, Status, WaitForHelp, WaitForText,
+  RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForHelp, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -252,6 +252,69 @@ describe('for players who cannot see the screen', () => {
   });
 });
 
+describe("the player's record", () => {
+  const kLine = /^1 \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d (won|lost|gave-up) CRANE (\S+) [0-9a-f]{16}$/;
+
+  test('keeps the lines in local storage, shows the figures and copies the last game without letters', async () => {
+    const page = await OpenGame(env, {
+      context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+    await StartGame(page);
+    assert.equal(await page.textContent('#figures'), 'No game kept yet.');
+    assert.ok(await page.isDisabled('#share'));
+    await page.keyboard.press('Escape');
+    await WaitForText(page, kGiveUp, 23);
+    await page.keyboard.press('y');
+    await WaitForText(page, kPlayAgain, 24);
+    await page.keyboard.press('y');
+    await WaitForText(page, 'Guess 1/6');
+    await Guess(page, 1, 'crane');
+    await WaitForText(page, kPlayAgain, 24);
+    await page.waitForFunction(() => document.getElementById('figures').textContent.startsWith('Played 2'));
+
+    const lines = (await page.evaluate(() => localStorage.getItem('zenkapur.record'))).split('\n');
+    assert.equal(lines.length, 3);
+    assert.equal(lines[2], '');
+    assert.deepEqual(lines.slice(0, 2).map((line) => line.match(kLine)?.slice(1, 3)),
+                     [['gave-up', '-'], ['won', 'CRANE']]);
+    assert.equal(await page.textContent('#figures'), 'Played 2, won 1 (50%). Run of wins 1, best 1.');
+    const bars = await page.$$eval('#bars li', (items) => items.map((item) => item.getAttribute('aria-label')));
+    assert.deepEqual(bars, ['Try 1: 1', 'Try 2: 0', 'Try 3: 0', 'Try 4: 0', 'Try 5: 0', 'Try 6: 0',
+                            'Not won: 1']);
+
+    await page.click('#share');
+    await page.waitForFunction(() => document.getElementById('shared').textContent !== '');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, 'ZenKAPur: won at try 1 of 6\n🟩🟩🟩🟩🟩');
+
+    // A start again reads the same record; /stats shows it as text.
+    await page.goto(env.url + '?/stats');
+    await page.waitForFunction(() => window.zenkapur.status() !== null);
+    const stats = await page.textContent('#output');
+    assert.match(stats, /2/);
+    assert.match(stats, /local storage/);
+    assert.equal(await page.textContent('#figures'), 'Played 2, won 1 (50%). Run of wins 1, best 1.');
+    await page.context().close();
+  });
+
+  test('lines it cannot read are counted; the marks of a lost game', async () => {
+    const page = await OpenGame(env, {
+      context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+    await page.evaluate(() => localStorage.setItem('zenkapur.record', 'garbage\n' +
+      '1 2026-12-30T14:05:09+01:00 lost CRANE ABOUT,ABOUT,CRATE,ABOUT,ABOUT,NACRE 0123456789abcdef\n' +
+      '9 2026-12-30T14:06:09+01:00 won CRANE CRANE 0123456789abcdef\n'));
+    await page.reload();
+    await WaitForHelp(page);
+    assert.equal(await page.textContent('#figures'),
+                 'Played 1, won 0 (0%). Run of wins 0, best 0. 2 lines not understood.');
+    await page.click('#share');
+    await page.waitForFunction(() => document.getElementById('shared').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 'ZenKAPur: not found in 6 tries\n🟨⬛⬛⬛⬛\n🟨⬛⬛⬛⬛\n🟩🟩🟩⬛🟩\n' +
+                 '🟨⬛⬛⬛⬛\n🟨⬛⬛⬛⬛\n🟨🟨🟨🟨🟩');
+    await page.context().close();
+  });
+});
+
 describe('the screen', () => {
   test('a box-drawing cell shows the font glyph in its colour', async () => {
     const page = await OpenGame(env);
@@ -298,19 +361,7 @@ describe('the screen', () => {
   });
 
   test('no script runs while the game waits for a key', async () => {
-    // Timers as the page sets them, counted from before its own script.
-    const page = await OpenGame(env, { before: (p) => p.addInitScript(() => {
-      const pending = new Set();
-      const set = window.setTimeout, clear = window.clearTimeout;
-      window.setTimeout = (f, ms, ...rest) => {
-        const id = set(() => { pending.delete(id); f(...rest); }, ms);
-        pending.add(id);
-        return id;
-      };
-      window.clearTimeout = (id) => { pending.delete(id); clear(id); };
-      window.pendingTimers = () => pending.size;
-      window.setInterval = () => { throw new Error('no intervals'); };
-    }) });
+    const page = await OpenGame(env, { before: (p) => p.addInitScript(TrackTimers) });
     await StartGame(page);
     await page.keyboard.type('cr');
     await WaitForText(page, '│C││R││ │', 6);

@@ -65,6 +65,22 @@ export async function OpenGame(env, { query = '', bank = kOneWord, context = {},
   return page;
 }
 
+// For page.addInitScript: counts the timers the page has pending
+// (window.pendingTimers()), from before its own script runs; it may set no
+// interval at all.
+export function TrackTimers() {
+  const pending = new Set();
+  const set = window.setTimeout, clear = window.clearTimeout;
+  window.setTimeout = (f, ms, ...rest) => {
+    const id = set(() => { pending.delete(id); f(...rest); }, ms);
+    pending.add(id);
+    return id;
+  };
+  window.clearTimeout = (id) => { pending.delete(id); clear(id); };
+  window.setInterval = () => { throw new Error('no intervals'); };
+  window.pendingTimers = () => pending.size;
+}
+
 export const Screen = (page) => page.evaluate(() => window.zenkapur.screen());
 export const Colors = (page) => page.evaluate(() => window.zenkapur.colors());
 export const Status = (page) => page.evaluate(() => window.zenkapur.status());

@@ -1,0 +1,84 @@
+// The record in the page's local storage, under the key zenkapur.record: the
+// same lines a file holds, in one string. The page has one thread, so an
+// append (a read and a write of the key) is never split by another of the
+// page's; storage that is refused or full (a private window, storage turned
+// off) leaves the game as it is. The page is told of each line kept, so
+// that it shows the figures again.
+#include <emscripten.h>
+
+#include "control/record_file.h"
+
+namespace {
+
+constexpr char kWhere[] = "the page's local storage (zenkapur.record)";
+
+// clang-format off
+EM_JS(int, StorageAppend, (const char* line, int length), {
+  try {
+    const key = "zenkapur.record";
+    const old = localStorage.getItem(key) || "";
+    const torn = old.length > 0 && !old.endsWith("\n");
+    localStorage.setItem(key, old + (torn ? "\n" : "") + UTF8ToString(line, length));
+  } catch (error) {
+    return 0;
+  }
+  if (Module.zenkapurPage && Module.zenkapurPage.recorded) Module.zenkapurPage.recorded();
+  return 1;
+});
+// The record's length in UTF-8 bytes; -1 where there is none, -2 where the
+// storage is refused.
+EM_JS(double, StorageLength, (), {
+  try {
+    const text = localStorage.getItem("zenkapur.record");
+    return text === null ? -1 : new TextEncoder().encode(text).length;
+  } catch (error) {
+    return -2;
+  }
+});
+// The record's last `length` bytes into `out`.
+EM_JS(void, StorageCopy, (char* out, int length), {
+  try {
+    const bytes = new TextEncoder().encode(localStorage.getItem("zenkapur.record") || "");
+    HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
+  } catch (error) {
+  }
+});
+EM_JS(void, LocalTime, (int* fields), {
+  const now = new Date();
+  HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
+              now.getMinutes(), now.getSeconds(), -now.getTimezoneOffset()], fields >> 2);
+});
+// clang-format on
+
+}  // namespace
+
+Text LocalTimeStamp() {
+  int f[7];
+  LocalTime(f);
+  return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+}
+
+bool AppendToRecord(std::string_view line) {
+  return StorageAppend(line.data(), static_cast<int>(line.size())) != 0;
+}
+
+void SettleRecord() {}
+
+RecordContents ReadRecord() {
+  RecordContents contents;
+  contents.place.where = kWhere;
+  const double length = StorageLength();
+  if (length < 0) {
+    contents.place.note = length == -1 ? "no game kept yet" : "not read: the page may keep nothing";
+    return contents;
+  }
+  contents.cut = length > static_cast<double>(kLongestRecordRead);
+  if (contents.cut)
+    contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
+  contents.text.resize(static_cast<size_t>(contents.cut ? kLongestRecordRead : length));
+  StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
+  return contents;
+}
+
+// The page shows the blocks of the bars.
+bool OutputIsTerminal() { return true; }
