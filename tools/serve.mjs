@@ -3,7 +3,7 @@
 // tools/play web.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join, normalize, sep } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
@@ -12,12 +12,14 @@ const kTypes = {
 
 // Serves `root`; resolves with the server and its address once it listens.
 export function Serve(root, port = 0) {
+  const site = resolve(root);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path === '/' ? 'index.html' : path));
-    let size = -1;
+    let size = -1, file = '';
     try {
-      if (file.startsWith(normalize(root) + sep) && statSync(file).isFile()) size = statSync(file).size;
+      // A path that does not decode throws, and is not found.
+      const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      file = normalize(join(site, path === '/' ? 'index.html' : path));
+      if (file.startsWith(site + sep) && statSync(file).isFile()) size = statSync(file).size;
     } catch {}
     if ((request.method !== 'GET' && request.method !== 'HEAD') || size < 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
