@@ -190,7 +190,10 @@
   // ---- The player's record, as the program reads it from local storage
 
   function ShowRecord(module) {
-    const f = new Int32Array(module.HEAPU8.buffer, module._zenkapur_record_figures(), 14);
+    // The program's memory may grow in the call, which leaves an older view
+    // of it empty.
+    const at = module._zenkapur_record_figures();
+    const f = new Int32Array(module.HEAPU8.buffer, at, 14);
     const [played, won] = f;
     const wonAt = Array.from(f.subarray(2, 8));
     const [lost, gaveUp, run, best, notUnderstood] = f.subarray(8, 13);
@@ -345,7 +348,8 @@
     if (!module) return false;
     const encoded = new TextEncoder().encode(key);
     if (encoded.length > 64) return false;
-    module.HEAPU8.set(encoded, module._zenkapur_key_buffer());
+    const buffer = module._zenkapur_key_buffer();
+    module.HEAPU8.set(encoded, buffer);
     return module._zenkapur_key(encoded.length, mods.shiftKey ? 1 : 0, mods.ctrlKey ? 1 : 0,
                                 mods.altKey ? 1 : 0, mods.metaKey ? 1 : 0) !== 0;
   }

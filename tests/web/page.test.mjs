@@ -313,6 +313,22 @@ describe("the player's record", () => {
                  '🟨⬛⬛⬛⬛\n🟨⬛⬛⬛⬛\n🟨🟨🟨🟨🟩');
     await page.context().close();
   });
+
+  test('a huge record of characters outside ASCII neither stops the page nor loses a game', async () => {
+    const page = await OpenGame(env);
+    // 12 MB as the program reads it, in UTF-8, all one line.
+    await page.evaluate(() => localStorage.setItem('zenkapur.record', '€'.repeat(4_000_000)));
+    await page.reload();
+    await StartGame(page);
+    assert.equal(await page.textContent('#figures'), 'No game kept yet.');
+    await Guess(page, 1, 'crane');
+    await WaitForText(page, kPlayAgain, 24);
+    await page.waitForFunction(() => document.getElementById('figures').textContent.startsWith('Played 1'));
+    assert.equal(await page.textContent('#figures'),
+                 'Played 1, won 1 (100%). Run of wins 1, best 1. 1 line not understood.');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
 });
 
 describe('the screen', () => {
