@@ -3,6 +3,7 @@
 # runs alone on Windows 10 and later, and a zip (cpack, or the package
 # target) of both programs with the word bank and its notice, the licence and
 # a README.txt, the texts with CR LF line ends.
+
 # No link time in the PE header: the same source makes the same programs.
 foreach(program zenkapur zenkapur-bank)
   target_link_options(${program} PRIVATE -static -Wl,--no-insert-timestamp)

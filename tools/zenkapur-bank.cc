@@ -32,7 +32,6 @@ constexpr int kBinary = 0, kNonBlock = O_NONBLOCK, kNoCtty = O_NOCTTY, kCloseOnE
 void SetBinary(int) {}
 #endif
 
-
 constexpr char kUsage[] =
     "Usage:\n"
     "  zenkapur-bank build [LIST] [-o FILE] [--lower-only]\n"
@@ -40,11 +39,12 @@ constexpr char kUsage[] =
     "  zenkapur-bank --help | --version\n"
     "\n"
     "build  reads a word list in ASCII or UTF-8, one word a line (LF, CR LF\n"
-    "       or CR line ends), from LIST or, when LIST is missing or \"-\", standard input; keeps\n"
-    "       the words of exactly five letters A-Z in either case, upper-cases,\n"
-    "       sorts and de-duplicates them, and writes the bank to FILE or, with\n"
-    "       no -o, standard output. More than 6553 words, or fewer than two,\n"
-    "       are refused and nothing is written.\n"
+    "       or CR line ends), from LIST or, when LIST is missing or \"-\",\n"
+    "       standard input; keeps the words of exactly five letters A-Z in\n"
+    "       either case, upper-cases, sorts and de-duplicates them, and writes\n"
+    "       the bank to FILE or, with no -o, standard output. More than 6553\n"
+    "       words, or fewer than two, are refused and nothing is written. A\n"
+    "       UTF-16 list is refused too: convert it to UTF-8 first.\n"
     "       --lower-only keeps only the words all in lower case a-z, leaving\n"
     "       out proper nouns and abbreviations.\n"
     "check  reports each condition of a correct bank that FILE breaks, with\n"
