@@ -1,9 +1,10 @@
 // A static file server for the site, on 127.0.0.1 and a free port: what any
 // static host does, with no special headers. For the tests, the bench and
 // tools/play web.
-import { createReadStream, statSync } from 'node:fs';
+import { createReadStream, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
@@ -41,7 +42,16 @@ export function Serve(root, port = 0) {
 }
 
 // Run alone: node serve.mjs SITE [PORT]; prints the URL, serves until ended.
-if (import.meta.url === `file://${process.argv[1]}`) {
+// The script's URL is percent-encoded and its links resolved; the path it
+// was started by may be neither.
+function RunAlone() {
+  try {
+    return realpathSync(process.argv[1]) === fileURLToPath(import.meta.url);
+  } catch {
+    return false;  // no script named, or not a file
+  }
+}
+if (RunAlone()) {
   const { url } = await Serve(process.argv[2], Number(process.argv[3] || 0));
   console.log(url);
 }

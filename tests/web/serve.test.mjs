@@ -3,10 +3,12 @@
 // read leaves it serving. Requests go out raw, as a hostile client sends
 // them, not as a browser would tidy them.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { Serve } from '../../tools/serve.mjs';
@@ -63,4 +65,33 @@ describe('the static server', () => {
       await new Promise((resolve) => server.close(resolve));
     }
   });
+
+  // As tools/play web starts it, from wherever the tree was put.
+  for (const place of ['my games', 'jeux é#%', 'linked']) {
+    test(`run alone from a folder named ${place}, it serves and says where`, async () => {
+      const from = join(folder, place);
+      if (place === 'linked') {
+        symlinkSync(join(folder, 'real'), from);
+        mkdirSync(join(folder, 'real'));
+      } else {
+        mkdirSync(from);
+      }
+      copyFileSync(fileURLToPath(new URL('../../tools/serve.mjs', import.meta.url)), join(from, 'serve.mjs'));
+      const child = spawn(process.execPath, [join(from, 'serve.mjs'), site], { stdio: ['ignore', 'pipe', 'inherit'] });
+      try {
+        const url = await new Promise((resolve, reject) => {
+          let out = '';
+          child.stdout.on('data', (chunk) => {
+            out += chunk;
+            if (out.includes('\n')) resolve(out.trim());
+          });
+          child.on('exit', (code) => reject(new Error(`ended with ${code} and printed "${out}"`)));
+        });
+        assert.match(url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+        assert.deepEqual(await Get(url, '/'), { status: 200, body: 'the page\n' });
+      } finally {
+        child.kill();
+      }
+    });
+  }
 });
