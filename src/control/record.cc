@@ -92,7 +92,7 @@ bool IsTimeStamp(std::string_view when) {
   return Number(when, 0, 4, 9999) >= 0 && Number(when, 5, 2, 12) >= 1 &&
          Number(when, 8, 2, 31) >= 1 && Number(when, 11, 2, 23) >= 0 &&
          Number(when, 14, 2, 59) >= 0 && Number(when, 17, 2, 60) >= 0 &&
-         Number(when, 20, 2, 23) >= 0 && Number(when, 23, 2, 59) >= 0;
+         Number(when, 20, 2, 24) >= 0 && Number(when, 23, 2, 59) >= 0;
 }
 
 bool IsBankIdentity(std::string_view bank) {

@@ -12,7 +12,8 @@
 //   version  "1". A line of a larger version comes from a newer program: it
 //            is skipped, and counted as not understood.
 //   when     local date and time and the offset from UTC,
-//            YYYY-MM-DDTHH:MM:SS+HH:MM (or -HH:MM).
+//            YYYY-MM-DDTHH:MM:SS+HH:MM (or -HH:MM); a TZ allows an
+//            offset of up to 24:59.
 //   result   "won", "lost" (six tries without a win) or "gave-up".
 //   secret   the five bytes of the secret, as a word (below).
 //   guesses  the entered guesses in order, joined by ",", or "-" for none:

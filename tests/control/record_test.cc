@@ -45,6 +45,9 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
       // A bank's bytes are whatever it holds: none of them can break a line.
       {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank},
        "1 1999-01-02T03:04:05-09:30 gave-up %61%20%0A%00%25 - " + kBank + "\n"},
+      // A TZ may put the clock up to 24:59 off UTC.
+      {{"2026-12-31T14:23:04+24:59", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+       "1 2026-12-31T14:23:04+24:59 won CRANE CRANE " + kBank + "\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLine(c.game), c.line);
