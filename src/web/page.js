@@ -359,7 +359,8 @@
   window.addEventListener('keydown', (event) => {
     if (event.isComposing || !program) return;
     if (run && run.ended) {
-      const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+      // A held key that ended the program must not start it again at once.
+      const plain = !event.ctrlKey && !event.altKey && !event.metaKey && !event.repeat;
       if (plain && (event.key.length === 1 || kRestartKeys.has(event.key))) {
         event.preventDefault();
         Start();

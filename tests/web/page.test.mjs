@@ -53,10 +53,12 @@ describe('the end and a start again', () => {
     await page.evaluate(() => { window.sameDocument = true; });
     await StartGame(page);
     await Guess(page, 1, 'crane');
-    await page.keyboard.press('n');
+    await page.keyboard.down('n');
     assert.equal(await WaitForEnd(page), 0);
     assert.match(await Spoken(page), /The program has ended \(exit status 0\)/);
-    await page.keyboard.press('Shift');  // a modifier alone starts nothing
+    await page.keyboard.down('n');  // the held N repeats: it starts nothing
+    await page.keyboard.up('n');
+    await page.keyboard.press('Shift');  // nor does a modifier alone
     await page.waitForTimeout(100);
     assert.equal(await Status(page), 0);
     await page.keyboard.press('Enter');
