@@ -55,20 +55,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
   static Text summary;
   summary.clear();
   const RecordContents record = ReadRecord();
-  FinishedGame last, game;
-  bool found = false;
-  for (size_t start = 0; start < record.text.size();) {
-    size_t end = record.text.find('\n', start);
-    if (end == Text::npos) end = record.text.size();
-    std::string_view line(record.text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (ReadRecordLine(line, game)) {
-      last = game;
-      found = true;
-    }
-    start = end + 1;
-  }
-  if (!found) return summary.c_str();
+  FinishedGame last;
+  if (!LastRecordedGame(record.text, record.cut, last)) return summary.c_str();
   const size_t tries = last.guesses.size();
   summary = last.result == GameResult::kWon    ? "ZenKAPur: won at try " + std::to_string(tries) + " of 6"
             : last.result == GameResult::kLost ? Text("ZenKAPur: not found in 6 tries")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -222,8 +223,11 @@ void CountRecordLine(RecordFigures& figures, std::string_view line) {
   figures.current_run = 0;
 }
 
-RecordFigures RecordFiguresOf(std::string_view text, bool cut) {
-  RecordFigures figures;
+namespace {
+
+// Each line of a record's text, without its LF. `cut` as for RecordFiguresOf.
+template <typename Each>
+void ForEachRecordLine(std::string_view text, bool cut, Each each) {
   if (cut) {
     const size_t first = text.find('\n');
     // With no line end at all, the whole is one overlong line.
@@ -231,11 +235,31 @@ RecordFigures RecordFiguresOf(std::string_view text, bool cut) {
   }
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    CountRecordLine(figures, text.substr(0, end));
+    each(text.substr(0, end));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
+}
+
+}  // namespace
+
+RecordFigures RecordFiguresOf(std::string_view text, bool cut) {
+  RecordFigures figures;
+  ForEachRecordLine(text, cut, [&](std::string_view line) { CountRecordLine(figures, line); });
   return figures;
+}
+
+bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last) {
+  bool found = false;
+  ForEachRecordLine(text, cut, [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    FinishedGame game;
+    if (line.size() <= kLongestRecordLine && ReadRecordLine(line, game)) {
+      last = std::move(game);
+      found = true;
+    }
+  });
+  return found;
 }
 
 std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
@@ -255,7 +279,7 @@ std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
   for (int t = 1; t <= 6; ++t)
     lines.push_back(BarLine("Won at try " + std::to_string(t) + "  ", f.won_at[t - 1], most, bar));
   Text not_won_line = BarLine("Not won       ", not_won, most, bar);
-  if (not_won > 0) 
+  if (not_won > 0)
     not_won_line +=
         " (lost " + std::to_string(f.lost) + ", given up " + std::to_string(f.gave_up) + ")";
   lines.push_back(not_won_line);

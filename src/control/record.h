@@ -83,6 +83,9 @@ void CountRecordLine(RecordFigures& figures, std::string_view line);
 // The figures of a record's text. `cut`: the text starts somewhere inside the
 // record, so what comes before its first LF is the end of a line not read.
 RecordFigures RecordFiguresOf(std::string_view text, bool cut = false);
+// The last game of a record's text that can be read, as the figures read
+// them; false when there is none.
+bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
 
 // What a form could read of its record, for the last lines of /stats.
 struct RecordPlace {

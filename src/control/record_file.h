@@ -1,7 +1,8 @@
 // Where a form of the player's record keeps its lines (record.h): a file
 // under $XDG_STATE_HOME/zenkapur (by default ~/.local/state/zenkapur) on
-// POSIX, under %LOCALAPPDATA%\ZenKAPur on Windows. One form per system,
-// chosen at build time (record_file_posix.cc, record_file_windows.cc).
+// POSIX, under %LOCALAPPDATA%\ZenKAPur on Windows, in the page's local
+// storage in a browser. One form per system, chosen at build time
+// (record_file_posix.cc, record_file_windows.cc, record_file_browser.cc).
 //
 // The game never needs its record: whatever the system refuses (no home, a
 // read-only or full disk, a link, a FIFO or a folder in the way) leaves the

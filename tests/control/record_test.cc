@@ -107,6 +107,35 @@ TEST(RecordLine, TimeAndBank) {
       "1 " + LocalTimeStamp() + " won CRANE CRANE " + BankIdentity("CRANE"), game));
 }
 
+// The game to share is the last one that can be read, wherever the text
+// starts and whatever follows it.
+TEST(RecordLine, LastRecordedGame) {
+  struct Case {
+    std::string text;
+    bool cut;
+    bool found;
+    GameResult result;
+  };
+  const Case cases[] = {
+      {"", false, false, GameResult::kWon},
+      {"garbage\n\n", false, false, GameResult::kWon},
+      {kWonAt2 + "\n" + kLost + "\r\n" + "2 a newer line\n" + kGaveUp.substr(0, 20), false, true,
+       GameResult::kLost},
+      {kGaveUp + "\n" + kWonAt2 + "\n", false, true, GameResult::kWon},
+      // The first line of a cut text is the end of one not read.
+      {kWonAt2 + "\n", true, false, GameResult::kWon},
+      {kWonAt2 + "\n" + kGaveUp + "\n", true, true, GameResult::kGaveUp},
+      {kWonAt2 + "\n" + std::string(kLongestRecordLine, 'x') + "\n", false, true, GameResult::kWon},
+  };
+  for (const Case& c : cases) {
+    FinishedGame last;
+    ASSERT_EQ(LastRecordedGame(c.text, c.cut, last), c.found) << c.text;
+    if (c.found) {
+      EXPECT_EQ(last.result, c.result) << c.text;
+    }
+  }
+}
+
 // Each test keeps its record in a scratch folder of its own.
 class RecordFileTest : public ScratchDirTest {
  protected:
