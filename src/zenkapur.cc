@@ -38,13 +38,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_score_colors() {
 // them: played, won, the wins at tries 1-6, lost, given up, the current and
 // the best run, the lines not understood.
 extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* zenkapur_record_figures() {
-  static int32_t out[14];
+  static int32_t out[13];
   const RecordContents record = ReadRecord();
   const RecordFigures f = RecordFiguresOf(record.text, record.cut);
-  const int64_t all[14] = {f.played,    f.won,       f.won_at[0], f.won_at[1], f.won_at[2],
+  const int64_t all[13] = {f.played,    f.won,       f.won_at[0], f.won_at[1], f.won_at[2],
                            f.won_at[3], f.won_at[4], f.won_at[5], f.lost,      f.gave_up,
                            f.current_run, f.best_run, f.not_understood};
-  for (int i = 0; i < 14; ++i) out[i] = static_cast<int32_t>(all[i]);
+  for (int i = 0; i < 13; ++i) out[i] = static_cast<int32_t>(all[i]);
   return out;
 }
 

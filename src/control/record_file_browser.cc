@@ -26,22 +26,22 @@ EM_JS(int, StorageAppend, (const char* line, int length), {
   return 1;
 });
 // The record's length in UTF-8 bytes; -1 where there is none, -2 where the
-// storage is refused.
+// storage is refused. Its bytes wait for StorageCopy, so that the record is
+// read and encoded once.
 EM_JS(double, StorageLength, (), {
   try {
     const text = localStorage.getItem("zenkapur.record");
-    return text === null ? -1 : new TextEncoder().encode(text).length;
+    Module.zenkapurRecordBytes = text === null ? null : new TextEncoder().encode(text);
+    return text === null ? -1 : Module.zenkapurRecordBytes.length;
   } catch (error) {
     return -2;
   }
 });
-// The record's last `length` bytes into `out`.
+// The last `length` bytes of what StorageLength read into `out`.
 EM_JS(void, StorageCopy, (char* out, int length), {
-  try {
-    const bytes = new TextEncoder().encode(localStorage.getItem("zenkapur.record") || "");
-    HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
-  } catch (error) {
-  }
+  const bytes = Module.zenkapurRecordBytes || new Uint8Array(0);
+  Module.zenkapurRecordBytes = null;
+  HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
 });
 EM_JS(void, LocalTime, (int* fields), {
   const now = new Date();

@@ -193,7 +193,7 @@
     // The program's memory may grow in the call, which leaves an older view
     // of it empty.
     const at = module._zenkapur_record_figures();
-    const f = new Int32Array(module.HEAPU8.buffer, at, 14);
+    const f = new Int32Array(module.HEAPU8.buffer, at, 13);
     const [played, won] = f;
     const wonAt = Array.from(f.subarray(2, 8));
     const [lost, gaveUp, run, best, notUnderstood] = f.subarray(8, 13);

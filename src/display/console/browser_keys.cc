@@ -2,6 +2,7 @@
 
 #include "display/console/cp437.h"
 #include "display/console/pc_keys.h"
+#include "text.h"
 
 namespace {
 
@@ -33,16 +34,9 @@ bool IsModifierAlone(std::string_view key) {
 // The one character a key value holds, or 0 for a name or a bad sequence.
 char32_t SingleCharacter(std::string_view s) {
   if (s.empty()) return 0;
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  const size_t length = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (length == 0 || s.size() != length) return 0;
-  char32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  return c;
+  size_t i = 0;
+  const char32_t c = NextUtf8(s, i);
+  return i == s.size() && c != 0xFFFD ? c : 0;
 }
 
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -77,7 +71,7 @@ BrowserKey CharacterKeyOf(char32_t c, const BrowserKeyEvent& e) {
     const char code = static_cast<char>(c & 0x1F);
     return Key(Text(1, code), code == 3);
   }
-  const int byte = c >= 0x20 && c < 0x7F ? static_cast<int>(c) : Cp437FromUnicode(c);
+  const int byte = Cp437FromUnicode(c);
   if (byte < 0x20 || byte == 0x7F) return {};
   return Key(Text(1, static_cast<char>(byte)), IsLetter(c));
 }
