@@ -6,7 +6,7 @@
 //   (or: node bench/web.mjs build-web/site, with tests/web's npm ci done)
 //
 // It exits non-zero only when it could not run, never because of a figure.
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -57,7 +57,7 @@ let total = 0, totalGzipped = 0;
 for (const name of readdirSync(site).sort()) {
   const bytes = readFileSync(join(site, name));
   const gzipped = gzipSync(bytes, { level: 9 }).length;
-  total += statSync(join(site, name)).size;
+  total += bytes.length;
   totalGzipped += gzipped;
   console.log(`  ${name.padEnd(16)} ${String(bytes.length).padStart(8)} bytes ${String(gzipped).padStart(8)} gzipped`);
 }

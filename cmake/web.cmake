@@ -110,9 +110,9 @@ list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_
 add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
 target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
 # The record as a file, as the tests of the record and of the games read it
-# back; it takes the place of the page's form.
-add_library(zenkapur_web_record_file STATIC src/control/record.cc src/control/record_file_posix.cc)
-target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_text PRIVATE zenkapur_console)
+# back; linked first, it takes the place of the page's form.
+add_library(zenkapur_web_record_file STATIC src/control/record_file_posix.cc)
+target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
 target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
   zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared zenkapur_console
   zenkapur_scripted GTest::gtest GTest::gtest_main)

@@ -25,6 +25,8 @@ function(zenkapur_copyright_field paragraph_start field out)
   endif()
   set(value "${CMAKE_MATCH_1}")
   string(REPLACE "\n " "\n" value "${value}")
+  # Twice: of two "." lines in a row, one pass takes only the first, since
+  # the line end between them is spent on it.
   string(REGEX REPLACE "\n\\.(\n|$)" "\n\n" value "${value}")
   string(REGEX REPLACE "\n\\.(\n|$)" "\n\n" value "${value}")
   set(${out} "${value}" PARENT_SCOPE)

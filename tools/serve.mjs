@@ -20,7 +20,10 @@ export function Serve(root, port = 0) {
       // A path that does not decode throws, and is not found.
       const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
       file = normalize(join(site, path === '/' ? 'index.html' : path));
-      if (file.startsWith(site + sep) && statSync(file).isFile()) size = statSync(file).size;
+      if (file.startsWith(site + sep)) {
+        const found = statSync(file);
+        if (found.isFile()) size = found.size;
+      }
     } catch {}
     if ((request.method !== 'GET' && request.method !== 'HEAD') || size < 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');

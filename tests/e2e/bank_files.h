@@ -39,10 +39,11 @@ inline std::string Snapshot(const std::filesystem::path& dir) {
                        std::to_string(static_cast<int>(st.permissions()));
     if (st.type() == std::filesystem::file_type::symlink)
       line += " -> " + std::filesystem::read_symlink(entry.path()).string();
-    if (st.type() == std::filesystem::file_type::regular && std::filesystem::file_size(entry.path()) > kSnapshotBytes) {
-      line += " " + std::to_string(std::filesystem::file_size(entry.path())) + " bytes, written at " +
+    const bool regular = st.type() == std::filesystem::file_type::regular;
+    if (regular && entry.file_size() > kSnapshotBytes) {
+      line += " " + std::to_string(entry.file_size()) + " bytes, written at " +
               std::to_string(std::filesystem::last_write_time(entry.path()).time_since_epoch().count());
-    } else if (st.type() == std::filesystem::file_type::regular && access(entry.path().c_str(), R_OK) == 0) {
+    } else if (regular && access(entry.path().c_str(), R_OK) == 0) {
       std::ifstream file(entry.path(), std::ios::binary);
       line += " " +
               std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -65,5 +66,4 @@ inline ::testing::AssertionResult MemoryBounded(const Session& s) {
   return ::testing::AssertionFailure() << "peak resident set " << *peak << " kB";
 }
 
-// Ends a failure report: the wait for a key, then exit status 255.
 }  // namespace e2e

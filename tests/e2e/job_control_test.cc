@@ -80,7 +80,7 @@ TEST_P(UnderAShell, CtrlZGivesThePromptBackAndFgTheGame) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitForText(kPrompt)) << s.ScreenText();
   s.Send(c.command + "\r");
-  ASSERT_TRUE(s.WaitForText(kHelpText) && s.WaitForScreen(kHelpLastLine)) << s.ScreenText();
+  ASSERT_TRUE(WaitForHelp(s));
   ASSERT_TRUE(CloseHelp(s));
   s.Send("ab");
   ASSERT_TRUE(WaitForEntry(s, 1, "AB"));

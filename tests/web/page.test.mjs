@@ -9,17 +9,13 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   Colors, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
-  RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForHelp, WaitForText,
+  RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForEnd, WaitForGone, WaitForHelp,
+  WaitForText,
 } from './support.mjs';
 
 let env;
 before(async () => { env = await Launch(); });
 after(async () => { await env.Close(); });
-
-async function WaitForEnd(page) {
-  await page.waitForFunction(() => window.zenkapur.status() !== null, null, { polling: 10 });
-  return Status(page);
-}
 
 describe('the command tail', () => {
   const kAbout = 'ZenKAPur 1.0\nGuess the secret five-letter word in six tries.\n\n' +
@@ -170,7 +166,7 @@ describe('taps and buttons, on a phone-sized window', () => {
     await tap('Esc');
     await WaitForText(page, kGiveUp, 23);
     await tap('N');
-    await page.waitForFunction(() => !window.zenkapur.screen()[22].includes('Give up'));
+    await WaitForGone(page, 'Give up');
     await tap('Help (F1)');
     await WaitForHelp(page);
     await tap('Y');  // any key closes the help
@@ -290,7 +286,7 @@ describe("the player's record", () => {
 
     // A start again reads the same record; /stats shows it as text.
     await page.goto(env.url + '?/stats');
-    await page.waitForFunction(() => window.zenkapur.status() !== null);
+    await WaitForEnd(page);
     const stats = await page.textContent('#output');
     assert.match(stats, /2/);
     assert.match(stats, /local storage/);

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import {
   Colors, FirstGuessMisses, Golden, Guess, kGiveUp, kNotInBank, kOneWord, kPlayAgain,
   kTwoWords, Launch, OpenGame, PanelColor, RowColors, RowLetters, Screen, StartGame, Status,
-  WaitForGone, WaitForHelp, WaitForText,
+  WaitForEnd, WaitForGone, WaitForHelp, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -88,8 +88,7 @@ describe('a whole game', () => {
     await Guess(page, 1, 'crane');
     await WaitForText(page, kPlayAgain, 24);
     await page.keyboard.press('n');
-    await page.waitForFunction(() => window.zenkapur.status() !== null);
-    assert.equal(await Status(page), 0);
+    assert.equal(await WaitForEnd(page), 0);
     assert.match(await page.textContent('#state'), /ended \(exit status 0\)/);
     await page.context().close();
   });
@@ -215,8 +214,7 @@ describe('guess entry', () => {
     await StartGame(page);
     await page.keyboard.type('cr');
     await page.keyboard.press('Control+c');
-    await page.waitForFunction(() => window.zenkapur.status() !== null);
-    assert.equal(await Status(page), 0);
+    assert.equal(await WaitForEnd(page), 0);
     assert.ok((await Screen(page)).every((row) => row.trim() === ''), 'the screen given back blank');
     await page.context().close();
   });

@@ -86,6 +86,12 @@ export const Colors = (page) => page.evaluate(() => window.zenkapur.colors());
 export const Status = (page) => page.evaluate(() => window.zenkapur.status());
 export const Spoken = (page) => page.evaluate(() => document.getElementById('spoken').textContent);
 
+// Waits for the program to end; its exit status.
+export async function WaitForEnd(page) {
+  await page.waitForFunction(() => window.zenkapur.status() !== null, null, { polling: 10 });
+  return Status(page);
+}
+
 // Waits until some row holds `text` (or, given a row, that row does).
 export async function WaitForText(page, text, row = 0, timeout = 5000) {
   try {
