@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 const std::string kStamp = "1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d ";
 const std::string kBankId = "[0-9a-f]{16}";
 
-std::string Blocks(std::string_view block, int n) { return Repeat(block, n); }
-
 // /stats after two wins at try 2, a loss and a give-up, `bar` a bar's cell.
 std::vector<std::string> FourGamesStats(const std::string& path, std::string_view bar) {
   return {"Games played         4",
@@ -35,12 +33,12 @@ std::vector<std::string> FourGamesStats(const std::string& path, std::string_vie
           "Best run of wins     2",
           "",
           "Won at try 1  0",
-          "Won at try 2  " + Blocks(bar, 20) + " 2",
+          "Won at try 2  " + Repeat(bar, 20) + " 2",
           "Won at try 3  0",
           "Won at try 4  0",
           "Won at try 5  0",
           "Won at try 6  0",
-          "Not won       " + Blocks(bar, 20) + " 2 (lost 1, given up 1)",
+          "Not won       " + Repeat(bar, 20) + " 2 (lost 1, given up 1)",
           "",
           "Record file: " + path,
           "Lines not understood: 0"};
