@@ -146,6 +146,12 @@ TEST_P(UnixLine, FollowsTheReportOnTheOrdinaryScreen) {
   if (waits) {
     ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
     EXPECT_TRUE(std::regex_search(s.AltScreen() ? s.GameText() : s.ScreenText(), report)) << s.ScreenText();
+    // Typed during the report's pause: dropped, and never on the screen.
+    for (int i = 0; i < 20; ++i) {
+      s.Send("x");
+      s.Pump(PtyDuration{10});
+    }
+    s.Pump(PtyDuration{400});
     ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
   } else {
     ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();

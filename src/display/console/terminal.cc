@@ -184,6 +184,8 @@ bool TerminalDevice::Redirected() {
 // was needed, else with errno 0.
 bool TerminalDevice::Open() {
   if (open_) return true;
+  // The modes found are the player's, not those of a look at the keys.
+  if (outside_keys_) EndOutsideRead();
   if (Redirected()) {
     LeaveFailureReason(IsKeyboard(STDIN_FILENO) ? "standard output is not a terminal"
                                                 : "standard input is not a terminal");
@@ -319,6 +321,7 @@ void TerminalDevice::Shutdown(int wait_ms) {
   CloseOutput();
   RestoreFoundModes();
   held_ = false;
+  outside_keys_ = false;
   ReleaseSignals();
 }
 
@@ -528,35 +531,41 @@ void TerminalDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
     ReadOutsideFullScreen(timeout_ms, presses);
 }
 
-// The failure report waits for a key on a terminal in its ordinary mode:
-// keys without echo for the length of the read only.
+// The failure report waits for a key on a terminal in its ordinary mode,
+// but without echo from its first look at the keys to the key it waits
+// for: a key typed during the report's pause must not land on the screen.
 void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses) {
-  struct termios found;
-  if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found) != 0) {
-    // Nothing to read from: the wait alone.
-    if (timeout_ms != 0) poll(nullptr, 0, timeout_ms);
-    return;
+  if (!outside_keys_) {
+    struct termios found;
+    if (!IsTerminal(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found) != 0) {
+      // Nothing to read from: the wait alone.
+      if (timeout_ms != 0) poll(nullptr, 0, timeout_ms);
+      return;
+    }
+    if (!decoder_set_) {
+      EnsureLocale();
+      const char* term = std::getenv("TERM");
+      decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
+      decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
+      decoder_set_ = true;
+    }
+    KeepFoundModes(found, "");
+    CatchSignals(false);
+    struct termios keys = found;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    // Without it a key would wait for Enter; the wait is still a wait.
+    SetModes(keys);
+    outside_keys_ = true;
   }
-  if (!decoder_set_) {
-    EnsureLocale();
-    const char* term = std::getenv("TERM");
-    decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
-    decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
-    decoder_set_ = true;
-  }
-  KeepFoundModes(found, "");
-  CatchSignals(false);
-  struct termios keys = found;
-  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  keys.c_cc[VMIN] = 1;
-  keys.c_cc[VTIME] = 0;
-  // Without it a key would wait for Enter; the wait is still a wait.
-  SetModes(keys);
+  const size_t before = presses.size();
   ReadLoop(timeout_ms, presses);
-  EndOutsideRead();
+  if (timeout_ms < 0 && presses.size() > before) EndOutsideRead();
 }
 
 void TerminalDevice::EndOutsideRead() {
+  outside_keys_ = false;
   // Not TCSAFLUSH, which would drop typed keys.
   RestoreFoundModes();
   ReleaseSignals();

@@ -73,6 +73,7 @@ class TerminalDevice : public ConsoleDevice {
   struct screen* screen_ = nullptr;
   KeyDecoder decoder_;
   bool decoder_set_ = false;
+  bool outside_keys_ = false;  // keys without echo outside full screen, until one is waited for
   bool utf8_ = false;
   short pair_[16] = {};
   unsigned attr_[16] = {};  // how 8-colour terminals tell the bright half apart
