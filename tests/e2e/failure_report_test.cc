@@ -144,14 +144,15 @@ TEST_P(UnixLine, FollowsTheReportOnTheOrdinaryScreen) {
   ASSERT_TRUE(s.Start());
   const bool waits = options.in == Stream::kTerminal && c.waits;
   if (waits) {
-    ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
+    ASSERT_TRUE(s.WaitForText("Hit any key to return to system")) << s.ScreenText();
+    // Typed during the report's half-second pause: dropped, and never on
+    // the screen. Sent at once, well inside it; by the end of the pump the
+    // pause is over.
+    s.Send("x");
+    s.Pump(PtyDuration{20});
+    s.Send("x");
+    s.Pump(PtyDuration{700});
     EXPECT_TRUE(std::regex_search(s.AltScreen() ? s.GameText() : s.ScreenText(), report)) << s.ScreenText();
-    // Typed during the report's pause: dropped, and never on the screen.
-    for (int i = 0; i < 20; ++i) {
-      s.Send("x");
-      s.Pump(PtyDuration{10});
-    }
-    s.Pump(PtyDuration{400});
     ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
   } else {
     ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
