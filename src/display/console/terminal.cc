@@ -215,9 +215,7 @@ bool TerminalDevice::Open() {
   if (tcgetattr(STDIN_FILENO, &found) != 0) return Refuse();
   EnsureLocale();
   utf8_ = LocaleIsUtf8();
-  decoder_ = MakeKeyDecoder(traits, utf8_);
-  decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
-  decoder_set_ = true;
+  UseDecoder(MakeKeyDecoder(traits, utf8_));
   KeepFoundModes(found, traits.restore);
   // Ours before newterm, which installs its own only where it finds none.
   CatchSignals(true);
@@ -545,9 +543,7 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
     if (!decoder_set_) {
       EnsureLocale();
       const char* term = std::getenv("TERM");
-      decoder_ = KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8());
-      decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
-      decoder_set_ = true;
+      UseDecoder(KeyDecoder(TermFamilyOf(term ? term : "", ""), LocaleIsUtf8()));
     }
     KeepFoundModes(found, "");
     CatchSignals(false);
@@ -562,6 +558,14 @@ void TerminalDevice::ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& pr
   const size_t before = presses.size();
   ReadLoop(timeout_ms, presses);
   if (timeout_ms < 0 && presses.size() > before) EndOutsideRead();
+}
+
+// As ncurses programs do, the wait for the rest of an escape sequence is
+// the player's ESCDELAY where it is set.
+void TerminalDevice::UseDecoder(KeyDecoder decoder) {
+  decoder_ = std::move(decoder);
+  decoder_.SetEscDelay(EscDelayFrom(std::getenv("ESCDELAY")));
+  decoder_set_ = true;
 }
 
 void TerminalDevice::EndOutsideRead() {

@@ -55,6 +55,7 @@ class TerminalDevice : public ConsoleDevice {
   void ReadLoop(int timeout_ms, std::vector<Text>& presses);
   void ReadOutsideFullScreen(int timeout_ms, std::vector<Text>& presses);
   void EndOutsideRead();
+  void UseDecoder(KeyDecoder decoder);
   bool ServeSignals();
   void Suspend(int sig, bool whole_group);
   [[noreturn]] void Hangup();
