@@ -7,6 +7,7 @@
 #include "control/control.h"
 #include "control/record.h"
 #include "control/state.h"
+#include "support/files.h"
 #include "support/key_texts.h"
 #include "support/screen_text.h"
 
@@ -100,8 +101,7 @@ class GameTest : public ScratchDirTest, public ::testing::WithParamInterface<Sce
 // which each line is checked for.
 std::vector<std::string> RecordedGames(const std::string& dir) {
   std::ifstream in(dir + "/state/zenkapur/record.txt", std::ios::binary);
-  const std::regex line("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d (.*) " +
-                        BankIdentity(kBank));
+  const std::regex line(kRecordLineStart + "(.*) " + BankIdentity(kBank));
   std::vector<std::string> games;
   for (std::string text; std::getline(in, text);) {
     std::smatch match;

@@ -17,6 +17,7 @@
 
 #include "control/record.h"
 #include "control/record_file.h"
+#include "support/files.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -145,13 +146,7 @@ class RecordFileTest : public ScratchDirTest {
     fs::create_directories(Folder());
     std::ofstream(File(), std::ios::binary) << bytes;
   }
-  std::optional<std::string> Contents() const {
-    std::ifstream in(File(), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::optional<std::string> Contents() const { return FileBytes(File()); }
   static RecordFigures Figures() {
     const RecordContents record = ReadRecord();
     return RecordFiguresOf(record.text, record.cut);
@@ -346,10 +341,8 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
     EXPECT_FALSE(AppendToRecord(kWonAt2 + "\n")) << c.name;
     SettleRecord();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_TRUE(bytes.str().empty() || bytes.str() == "precious\n") << c.name;
+    const std::string bytes = FileBytes(target).value_or("");
+    EXPECT_TRUE(bytes.empty() || bytes == "precious\n") << c.name;
     if (held >= 0) close(held);
   }
   // A file in the folder's place.

@@ -119,10 +119,7 @@ std::function<void(Session&)> Bank(std::function<void(const std::filesystem::pat
 
 // The game run by a shell that first does `prepare`.
 std::function<void(Options&)> After(std::string prepare) {
-  return [prepare](Options& o) {
-    o.args = {"-c", prepare + " && exec \"$0\"", o.program};
-    o.program = "/bin/sh";
-  };
+  return [prepare](Options& o) { o.After(prepare); };
 }
 
 // The game in a folder that is gone by the time it starts.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+
 namespace e2e {
 namespace {
 
@@ -84,11 +86,8 @@ std::string SmallBank() {
 }
 
 std::string GameBank() {
-  std::ifstream file(ZENKAPUR_SOURCE_DIR "/WORDS.DAT", std::ios::binary);
-  if (file) {
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    const std::string bank = bytes.str();
+  if (const std::optional<std::string> read = FileBytes(ZENKAPUR_SOURCE_DIR "/WORDS.DAT")) {
+    const std::string& bank = *read;
     bool ok = bank.size() >= 10 && bank.size() % 5 == 0 && bank.size() <= 32765;
     for (size_t i = 0; ok && i < bank.size(); ++i) ok = bank[i] >= 'A' && bank[i] <= 'Z';
     for (size_t i = 5; ok && i < bank.size(); i += 5) ok = bank.compare(i - 5, 5, bank, i, 5) <= 0;

@@ -37,6 +37,12 @@ struct Options : PtyOptions {
   // The PC colour that cells in the terminal's default colours stand for
   // on the play screen; -1: none, they read back as -1.
   int default_fg = -1;
+  // The program run by a shell that does `prepare` first (limits, modes,
+  // ignored signals); the program then takes the shell's place.
+  void After(const std::string& prepare) {
+    args.insert(args.begin(), {"-c", prepare + " && exec \"$0\" \"$@\"", program});
+    program = "/bin/sh";
+  }
 };
 
 // A session whose failures to set up are test failures, and which knows

@@ -170,8 +170,7 @@ TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   if (kSanitized && c.ulimit.starts_with("-n") && c.outcome == Outcome::kReport)
     GTEST_SKIP() << "no descriptor left for them";
   Options options = GameOptions();
-  options.program = "/bin/sh";
-  options.args = {"-c", "ulimit " + c.ulimit + " && exec \"$0\"", ZENKAPUR_BINARY};
+  options.After("ulimit " + c.ulimit);
   Session s(options);
   s.WriteFile("WORDS.DAT", kBank);
   ASSERT_TRUE(s.Start());
@@ -309,8 +308,7 @@ TEST(ResizeStorm, KeysAndSignalsStillServed) {
 // Ignored when the game started, a signal stays ignored.
 TEST(IgnoredSignal, StaysIgnored) {
   Options options = GameOptions();
-  options.program = "/bin/sh";
-  options.args = {"-c", "trap '' USR1; exec \"$0\"", ZENKAPUR_BINARY};
+  options.After("trap '' USR1");
   Session s(options);
   ASSERT_TRUE(AtEntry(s, kBank));
   s.Signal(SIGUSR1);

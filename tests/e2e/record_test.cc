@@ -16,13 +16,14 @@
 #include <sstream>
 
 #include "e2e/checks.h"
+#include "support/files.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kStamp = "1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d ";
+const std::string& kStamp = kRecordLineStart;
 const std::string kBankId = "[0-9a-f]{16}";
 
 // /stats after two wins at try 2, a loss and a give-up, `bar` a bar's cell.
@@ -78,11 +79,7 @@ class Record : public ::testing::Test {
   std::string Folder() const { return home_ + "/.local/state/zenkapur"; }
   std::string File() const { return Folder() + "/record.txt"; }
   std::optional<std::string> Contents(const std::string& path = "") const {
-    std::ifstream in(path.empty() ? File() : path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return FileBytes(path.empty() ? File() : path);
   }
 
   // What /stats prints, with `options` for where its output goes.

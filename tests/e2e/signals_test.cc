@@ -242,10 +242,7 @@ TEST_P(TerminalCloses, EndsTheGameWithoutSpinning) {
   const HangupCase& c = GetParam();
   Options options = GameOptions();
   options.job = c.job;
-  if (c.hup_ignored) {
-    options.program = "/bin/sh";
-    options.args = {"-c", "trap '' HUP; exec \"$0\"", ZENKAPUR_BINARY};
-  }
+  if (c.hup_ignored) options.After("trap '' HUP");
   Session s(options);
   ASSERT_TRUE(c.bring(s));
   const double cpu = s.CpuSeconds();

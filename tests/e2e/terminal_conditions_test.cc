@@ -342,8 +342,7 @@ class PlayersOutputModes : public ::testing::TestWithParam<OutputModeCase> {};
 TEST_P(PlayersOutputModes, DrawTheScreenAsItIsAndComeBackAfter) {
   const OutputModeCase& c = GetParam();
   Options options = GameOptions();
-  options.program = "/bin/sh";
-  options.args = {"-c", std::string("stty ") + c.stty + " && exec \"$0\"", ZENKAPUR_BINARY};
+  options.After(std::string("stty ") + c.stty);
   Session s(options);
   ASSERT_TRUE(AtEntry(s, kBank));
   s.WaitQuiet();

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/files.h"
 #include "text.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
@@ -44,8 +45,20 @@ void CloseFd(int& fd) {
 int Lift(int fd) { return fd < 0 ? fd : fcntl(fd, F_DUPFD, 10); }
 
 std::string ProcFile(pid_t pid, const char* name) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return FileBytes("/proc/" + std::to_string(pid) + "/" + name).value_or("");
+}
+
+std::optional<long> StatusField(const std::string& status, std::string_view field) {
+  std::istringstream lines(status);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() <= field.size() || line.compare(0, field.size(), field) != 0 ||
+        line[field.size()] != ':')
+      continue;
+    std::istringstream fields(line.substr(field.size() + 1));
+    long value = 0;
+    if (fields >> value) return value;
+  }
+  return std::nullopt;
 }
 
 // Appends what a non-blocking fd holds; true at its end: EOF, or for a
@@ -74,21 +87,13 @@ char ProcessState(pid_t pid) {
 }
 
 std::optional<long> ProcStatusField(pid_t pid, std::string_view field) {
-  std::istringstream status(ProcFile(pid, "status"));
-  for (std::string line; std::getline(status, line);) {
-    if (line.size() <= field.size() || line.compare(0, field.size(), field) != 0 ||
-        line[field.size()] != ':')
-      continue;
-    std::istringstream fields(line.substr(field.size() + 1));
-    long value = 0;
-    if (fields >> value) return value;
-  }
-  return std::nullopt;
+  return StatusField(ProcFile(pid, "status"), field);
 }
 
 std::optional<long> ContextSwitches(pid_t pid) {
-  const std::optional<long> voluntary = ProcStatusField(pid, "voluntary_ctxt_switches");
-  const std::optional<long> involuntary = ProcStatusField(pid, "nonvoluntary_ctxt_switches");
+  const std::string status = ProcFile(pid, "status");
+  const std::optional<long> voluntary = StatusField(status, "voluntary_ctxt_switches");
+  const std::optional<long> involuntary = StatusField(status, "nonvoluntary_ctxt_switches");
   if (!voluntary || !involuntary) return std::nullopt;
   return *voluntary + *involuntary;
 }
@@ -142,11 +147,7 @@ bool PtySession::WriteFile(const std::string& name, std::string_view bytes) cons
 }
 
 std::optional<std::string> PtySession::ReadFile(const std::string& name) const {
-  std::ifstream file(cwd_ / name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return FileBytes(cwd_ / name);
 }
 
 bool PtySession::Fail(const std::string& why) {
@@ -749,12 +750,7 @@ std::string PtySession::ScreenText() const {
 
 std::string PtySession::StdoutBytes() const {
   if (options_.out == PtyStream::kPipe) return stdout_pipe_;
-  if (options_.out == PtyStream::kFile) {
-    std::ifstream file(base_ / "stdout", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  if (options_.out == PtyStream::kFile) return FileBytes(base_ / "stdout").value_or("");
   return {};
 }
 

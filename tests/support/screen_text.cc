@@ -11,6 +11,7 @@
 
 #include "display/console/cp437.h"
 #include "guess/guess.h"
+#include "support/files.h"
 
 namespace {
 
@@ -124,9 +125,4 @@ void ScratchDirTest::WriteBank(const std::string& bytes) {
   std::ofstream("WORDS.DAT", std::ios::binary) << bytes;
 }
 
-std::string ScratchDirTest::ReadBank() {
-  std::ifstream in(dir + "/WORDS.DAT", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string ScratchDirTest::ReadBank() { return FileBytes(dir + "/WORDS.DAT").value_or(""); }

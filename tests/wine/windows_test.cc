@@ -18,6 +18,7 @@
 
 #include "e2e/checks.h"
 #include "e2e/platform.h"
+#include "support/files.h"
 
 namespace e2e {
 namespace {
@@ -165,13 +166,9 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
   ASSERT_TRUE(game.WaitForExit()) << game.ScreenText();
   EXPECT_EQ(game.ExitCode(), 0);
 
-  std::ifstream in(local / "ZenKAPur" / "record.txt", std::ios::binary);
-  std::stringstream record;
-  record << in.rdbuf();
-  EXPECT_TRUE(std::regex_match(
-      record.str(), std::regex("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d "
-                               "won CRANE CARTE,CRANE [0-9a-f]{16}\n")))
-      << ::testing::PrintToString(record.str());
+  const std::string record = FileBytes(local / "ZenKAPur" / "record.txt").value_or("");
+  EXPECT_TRUE(std::regex_match(record, std::regex(kRecordLineStart + "won CRANE CARTE,CRANE [0-9a-f]{16}\n")))
+      << ::testing::PrintToString(record);
 
   const std::string path = OnDriveZ(local) + "\\ZenKAPur\\record.txt";
   auto stats = [&](std::string_view bar) {
