@@ -15,7 +15,7 @@
 #include <deque>
 #include <vector>
 
-#include "display/console/browser_keys.h"
+#include "display/console/browser/browser_keys.h"
 #include "display/console/device.h"
 #include "display/console/viewport.h"
 
@@ -29,6 +29,8 @@ class BrowserDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override { return false; }
+  // The page shows the blocks of the bars.
+  bool OutputIsTerminal() override { return true; }
   void WritePlain(std::string_view text, bool line_end) override;
 
   // A keydown or a tap from the page; true when the page should keep the
