@@ -44,7 +44,7 @@ class ScriptedDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override { return redirected; }
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
 

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -132,8 +134,13 @@ int ScreenFile() {
 }
 
 // Everything waiting on a descriptor that may have O_NONBLOCK set by some
-// other program: standard output outside full screen.
-void WriteAll(int fd, std::string_view text) {
+// other program: standard output outside full screen. False, errno set,
+// where it refused some; past a file size limit too, which ends nothing.
+bool WriteAll(int fd, std::string_view text) {
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  bool written = true;
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
     if (n > 0) {
@@ -142,9 +149,37 @@ void WriteAll(int fd, std::string_view text) {
       struct pollfd out = {fd, POLLOUT, 0};
       poll(&out, 1, -1);
     } else if (n == 0 || errno != EINTR) {
-      return;
+      if (n == 0) errno = EIO;
+      written = false;
+      break;
     }
   }
+  const int err = errno;
+  sigaction(SIGXFSZ, &old, nullptr);
+  errno = err;
+  return written;
+}
+
+// `text` as the locale shows it: each character it has and can print as
+// itself, every other byte as \xNN.
+std::string AsLocaleShows(std::string_view text) {
+  std::string out;
+  std::mbstate_t state{};
+  while (!text.empty()) {
+    wchar_t wide;
+    const size_t n = std::mbrtowc(&wide, text.data(), text.size(), &state);
+    if (n == 0 || n > text.size() || !std::iswprint(static_cast<wint_t>(wide))) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[0]));
+      out += escaped;
+      text.remove_prefix(1);
+      state = std::mbstate_t{};
+      continue;
+    }
+    out.append(text.data(), n);
+    text.remove_prefix(n);
+  }
+  return out;
 }
 
 // ncurses on a memory file, at the terminal's size as far as ncurses is to
@@ -494,7 +529,7 @@ void TerminalDevice::Present(const ScreenGrid& grid) {
   if (open_) Draw();
 }
 
-void TerminalDevice::WritePlain(std::string_view text, bool line_end) {
+bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
   std::string out;
   if (IsTerminal(STDOUT_FILENO)) {
     EnsureLocale();
@@ -509,7 +544,21 @@ void TerminalDevice::WritePlain(std::string_view text, bool line_end) {
     if (line_end) out += "\r\n";
   }
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, out);
+  return WriteAll(STDOUT_FILENO, out);
+}
+
+bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
+  std::string out;
+  if (IsTerminal(STDOUT_FILENO)) {
+    EnsureLocale();
+    out = AsLocaleShows(text);
+    if (line_end) out += '\n';
+  } else {
+    out = text;
+    if (line_end) out += "\r\n";
+  }
+  std::fflush(stdout);
+  return WriteAll(STDOUT_FILENO, out);
 }
 
 double TerminalDevice::Now() {
