@@ -94,7 +94,7 @@ bool RoomForScreens() {
 constexpr rlim_t kScreenFileRoom = rlim_t{1} << 20;
 
 // A file size limit counts for the memory file too, and past it a write
-// raises SIGXFSZ.
+// fails; writes to a terminal it does not count.
 bool RoomForScreenFile() {
   struct rlimit limit;
   return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
@@ -182,6 +182,15 @@ std::string AsLocaleShows(std::string_view text) {
   return out;
 }
 
+// A blocking description of the terminal for ncurses to write to itself.
+int DirectOutput() {
+  char name[PATH_MAX];
+  int fd = -1;
+  if (ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno != EMFILE && errno != ENFILE) fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  return fd;
+}
+
 // ncurses on a memory file, at the terminal's size as far as ncurses is to
 // know it. Unable to ask the terminal, it takes its first size from LINES
 // and COLUMNS, which hold it for the length of the call only.
@@ -232,11 +241,6 @@ bool TerminalDevice::Open() {
     errno = ENOMEM;
     return false;
   }
-  if (!RoomForScreenFile()) {
-    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(EFBIG));
-    errno = 0;
-    return false;
-  }
   const char* term = std::getenv("TERM");
   const TerminalTraits traits = ReadTerminalTraits(term);
   if (!ShowsColorText(traits)) {
@@ -259,6 +263,8 @@ bool TerminalDevice::Open() {
   screen_ = NewScreen(term, drawn_);
   if (screen_ == nullptr) return Refuse();
   set_term(screen_);
+  KeepPlayersPalette();
+  clear_at_end_ = traits.clear;
   open_ = true;
   nonl();
   typeahead(-1);
@@ -346,6 +352,7 @@ void TerminalDevice::Shutdown(int wait_ms) {
     delscreen(screen_);
     screen_ = nullptr;
     Collect();
+    pending_ += clear_at_end_;
   }
   if (!Send(wait_ms)) {
     pending_.clear();
@@ -387,7 +394,11 @@ bool TerminalDevice::OpenOutput() {
     out_fd_ = STDOUT_FILENO;
   }
   KeepOutput(out_fd_);
-  const int drawn = ScreenFile();
+  // Where the memory file cannot grow (a file size limit), ncurses draws
+  // on a description of the terminal of its own, which blocks as any
+  // terminal program's does.
+  direct_ = !RoomForScreenFile();
+  const int drawn = direct_ ? DirectOutput() : ScreenFile();
   if (drawn < 0) return false;
   drawn_ = fdopen(drawn, "w");
   if (drawn_ == nullptr) {
@@ -408,7 +419,7 @@ void TerminalDevice::CloseOutput() {
 
 // Moves what ncurses wrote into the memory file on to pending_.
 void TerminalDevice::Collect() {
-  if (drawn_ == nullptr) return;
+  if (drawn_ == nullptr || direct_) return;
   const int fd = fileno(drawn_);
   const off_t end = lseek(fd, 0, SEEK_CUR);
   if (end <= 0) return;
