@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text.h"
+#include "text/text.h"
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 40;
@@ -26,6 +26,9 @@ void PutLine(std::string_view s);
 // Before SetTextMode only: a line of the system's own text, UTF-8 (a path),
 // which goes out as the output can show it rather than as code page 437.
 void PutLocalLine(std::string_view s);
+// Standard output is a terminal (the console on Windows, the page in the
+// browser), so that ordinary output may use code page 437's blocks.
+bool OutputIsTerminal();
 
 // Empty when no key waits; one character for a key with a code; code 0 and a
 // scan code for a key without one. Returns at once, but for a pure wait:

@@ -21,7 +21,7 @@
 #include <ctime>
 #include <string>
 
-#include "control/record_file.h"
+#include "record/record_file.h"
 
 namespace {
 
@@ -338,5 +338,3 @@ RecordContents ReadRecord() {
   Close(folder);
   return contents;
 }
-
-bool OutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

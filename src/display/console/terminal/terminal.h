@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "display/console/device.h"
-#include "display/console/keys.h"
-#include "display/console/terminfo.h"
+#include "display/console/terminal/keys.h"
+#include "display/console/terminal/terminfo.h"
 #include "display/console/viewport.h"
 
 // More rows or columns than any window the game can use; ncurses breaks at
@@ -43,6 +43,7 @@ class TerminalDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override;
+  bool OutputIsTerminal() override;
   bool WritePlain(std::string_view text, bool line_end) override;
   bool WriteLocal(std::string_view text, bool line_end) override;
 
