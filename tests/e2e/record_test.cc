@@ -545,6 +545,126 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A record that takes writes but gives no reads, its last line torn: the
+// next game's line still stands alone, so both it and the lines before count.
+TEST_F(Record, AWriteOnlyRecordsTornLineSwallowsNoGame) {
+  RecordOf(File(), 2);
+  {
+    std::ofstream out(File(), std::ios::binary | std::ios::app);
+    out << "1 torn";
+  }
+  chmod(File().c_str(), 0200);
+  Session s(At(BoundByModes(GameOptions())));
+  const ::testing::AssertionResult started = StartGame(s, CarteBank());
+  if (!started && s.Reported() == "cannot drop") GTEST_SKIP() << "root could not give up its override";
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(GiveUp(s, 1, "c"));
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_FALSE(s.Find("not kept")) << s.ScreenText();
+  chmod(File().c_str(), 0600);
+  const std::optional<std::string> record = Contents();
+  ASSERT_TRUE(record);
+  const std::vector<std::string> lines = LinesOf(*record);
+  ASSERT_EQ(lines.size(), 4u) << *record;
+  EXPECT_EQ(lines[2], "1 torn");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex(kStamp + "gave-up (CRANE|CARTE) - " + kBankId)))
+      << lines[3];
+  const std::vector<std::string> stats = LinesOf(Stats());
+  ASSERT_EQ(stats.size(), 15u);
+  EXPECT_EQ(stats[0], "Games played         3\r");
+  EXPECT_EQ(stats[14], "Lines not understood: 1\r");
+}
+
+// Past 16 MiB only the last are read; a line that starts right where they
+// start, after a line end, is read with them.
+TEST_F(Record, StatsReadsTheWindowsFirstLineWhole) {
+  const std::string line = "1 2026-12-30T14:05:09+01:00 won CRANE CARTE,CRANE 8c6e2a1f0b3d9e47\n";
+  const int64_t window = 16 << 20;
+  const int64_t lines = window / static_cast<int64_t>(line.size());
+  fs::create_directories(Folder());
+  {
+    std::ofstream out(File(), std::ios::binary);
+    out << "1 2026-12-30T14:05:09+01:00 gave-up CRANE - 8c6e2a1f0b3d9e47\n" << line
+        << std::string(static_cast<size_t>(window - lines * static_cast<int64_t>(line.size())), '\n');
+    for (int64_t i = 1; i < lines; ++i) out << line;
+  }
+  const std::vector<std::string> stats = LinesOf(Stats());
+  ASSERT_EQ(stats.size(), 15u);
+  EXPECT_EQ(stats[0], "Games played         " + std::to_string(lines) + "\r");
+  EXPECT_EQ(stats[2], "Current run of wins  " + std::to_string(lines) + "\r");
+  EXPECT_EQ(stats[13], "Record file: " + File() + " (only its last 16 MiB read)\r");
+}
+
+// A zone whose offset has seconds: written with them, and read back.
+TEST_F(Record, AnOffsetWithSecondsIsKeptWhole) {
+  Options options = At(GameOptions());
+  options.env["TZ"] = "XXX+0:44:30";
+  Session s(options);
+  ASSERT_TRUE(StartGame(s, CarteBank()));
+  ASSERT_TRUE(GiveUp(s, 1, "c"));
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForExit());
+  const std::optional<std::string> record = Contents();
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(std::regex_match(*record, std::regex("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d-00:44:30 "
+                                                   "gave-up (CRANE|CARTE) - " + kBankId + "\n")))
+      << *record;
+  Options stats = GameOptions({"/stats"});
+  stats.env["TZ"] = "XXX+0:44:30";
+  const std::vector<std::string> lines = LinesOf(Stats(stats));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0], "Games played         1\r");
+  EXPECT_EQ(lines[14], "Lines not understood: 0\r");
+}
+
+struct PathCase {
+  const char* name;
+  std::string folder;  // under the test's home: the state folder
+  std::string locale;
+  std::string shown;  // how the path shows after the home
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class ShownPath : public Record, public ::testing::WithParamInterface<PathCase> {};
+
+// On a terminal the path is in the locale's own characters where it has
+// them; only what it cannot show is escaped.
+TEST_P(ShownPath, InTheLocalesCharacters) {
+  const PathCase& c = GetParam();
+  Options options = GameOptions({"/stats"});
+  options.env["XDG_STATE_HOME"] = home_ + "/" + c.folder;
+  options.env["LANG"] = c.locale;
+  options.env["LC_ALL"] = c.locale;
+  const std::vector<std::string> lines = LinesOf(Stats(options));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[13], "Record file: " + home_ + "/" + c.shown + "/zenkapur/record.txt (no game kept yet)\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ShownPath,
+    ::testing::Values(PathCase{"Cyrillic", "home-иван", "C.UTF-8", "home-иван"},
+                      PathCase{"CyrillicInTheCLocale", "home-иван", "C",
+                               "home-\\xD0\\xB8\\xD0\\xB2\\xD0\\xB0\\xD0\\xBD"},
+                      PathCase{"NotUtf8", "home-\xff", "C.UTF-8", "home-\\xFF"},
+                      PathCase{"AControlCharacter", "home-\x1b[31m", "C.UTF-8", "home-\\x1B[31m"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The root as the state folder: one slash.
+TEST_F(Record, StatsNamesTheRecordUnderTheRootWithOneSlash) {
+  Options options = GameOptions({"/stats"});
+  options.env["XDG_STATE_HOME"] = "/";
+  const std::vector<std::string> lines = LinesOf(Stats(options));
+  ASSERT_EQ(lines.size(), 15u);
+  // Root, who owns the root, could keep games there; another player not.
+  EXPECT_EQ(lines[13], "Record file: /zenkapur/record.txt (" +
+                           std::string(geteuid() == 0 ? "no game kept yet"
+                                                      : "cannot be written: Permission denied") +
+                           ")\r");
+}
+
 struct PlaceCase {
   const char* name;
   std::optional<std::string> xdg_state_home;  // "~" stands for the home
