@@ -71,12 +71,7 @@ TEST(ClosingLine, RefusedEndsWithStatusOne) {
   options.After("exec 2>/dev/full");
   Session s(options);
   ASSERT_TRUE(StartGame(s, CarteBank()));
-  s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForScreen(kGiveUp)) << s.ScreenText();
-  s.Send("y");
-  ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
-  s.Send("n");
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_TRUE(GiveUpAndEnd(s));
   EXPECT_EQ(s.ExitCode(), 1);
   EXPECT_TRUE(TerminalGivenBack(s));
 }

@@ -105,17 +105,6 @@ class Record : public ::testing::Test {
   return ::testing::AssertionFailure() << "no next game:\n" << s.ScreenText();
 }
 
-// Gives up at the row in play, `typed` there and not entered.
-::testing::AssertionResult GiveUp(Session& s, int row, const std::string& typed) {
-  s.Send(typed);
-  if (auto entry = WaitForEntry(s, row, Upper(typed)); !entry) return entry;
-  s.Send(keys::kEsc);
-  if (!s.WaitForScreen(kGiveUp)) return ::testing::AssertionFailure() << s.ScreenText();
-  s.Send("y");
-  if (s.WaitForScreen(kPlayAgain)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no end after giving up:\n" << s.ScreenText();
-}
-
 // On CarteBank: the first CARTE must miss, or these games are not the ones
 // planned (the secret is CARTE once in 6553 games).
 ::testing::AssertionResult CarteMisses(Session& s, bool& carte_drawn) {
@@ -558,9 +547,7 @@ TEST_F(Record, AWriteOnlyRecordsTornLineSwallowsNoGame) {
   const ::testing::AssertionResult started = StartGame(s, CarteBank());
   if (!started && s.Reported() == "cannot drop") GTEST_SKIP() << "root could not give up its override";
   ASSERT_TRUE(started);
-  ASSERT_TRUE(GiveUp(s, 1, "c"));
-  s.Send("n");
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_TRUE(GiveUpAndEnd(s));
   EXPECT_EQ(s.ExitCode(), 0);
   EXPECT_FALSE(s.Find("not kept")) << s.ScreenText();
   chmod(File().c_str(), 0600);
@@ -603,9 +590,7 @@ TEST_F(Record, AnOffsetWithSecondsIsKeptWhole) {
   options.env["TZ"] = "XXX+0:44:30";
   Session s(options);
   ASSERT_TRUE(StartGame(s, CarteBank()));
-  ASSERT_TRUE(GiveUp(s, 1, "c"));
-  s.Send("n");
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_TRUE(GiveUpAndEnd(s));
   const std::optional<std::string> record = Contents();
   ASSERT_TRUE(record);
   EXPECT_TRUE(std::regex_match(*record, std::regex("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d-00:44:30 "
@@ -682,9 +667,7 @@ TEST_P(Place, FollowsXdgStateHome) {
   if (c.xdg_state_home) options.env["XDG_STATE_HOME"] = InHome(*c.xdg_state_home, home_);
   Session s(options);
   ASSERT_TRUE(StartGame(s, CarteBank()));
-  ASSERT_TRUE(GiveUp(s, 1, "c"));
-  s.Send("n");
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_TRUE(GiveUpAndEnd(s));
 
   const std::string file = InHome(c.file, home_);
   const std::optional<std::string> record = Contents(file);

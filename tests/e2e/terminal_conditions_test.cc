@@ -403,12 +403,7 @@ TEST_P(EndOfTheGame, LeavesNoBoardBehind) {
     options.env["TERM"] = c.term;
     Session s(options);
     ASSERT_TRUE(StartGame(s, CarteBank()));
-    s.Send(keys::kEsc);
-    ASSERT_TRUE(s.WaitForScreen(kGiveUp)) << s.ScreenText();
-    s.Send("y");
-    ASSERT_TRUE(s.WaitForScreen(kPlayAgain)) << s.ScreenText();
-    s.Send("n");
-    ASSERT_TRUE(s.WaitForExit());
+    ASSERT_TRUE(GiveUpAndEnd(s));
     EXPECT_EQ(s.ExitCode(), 0);
     EXPECT_TRUE(TerminalGivenBack(s));
     EXPECT_EQ(s.AltScreenEverOn(), c.alternate);

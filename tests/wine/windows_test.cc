@@ -224,12 +224,7 @@ TEST(WindowsRecord, AHardLinkIsNotThePlayersOwn) {
 
   Session game(WithLocalAppData(local));
   ASSERT_TRUE(StartGame(game, CarteBank()));
-  game.Send(keys::kEsc);
-  ASSERT_TRUE(game.WaitForScreen(kGiveUp)) << game.ScreenText();
-  game.Send("y");
-  ASSERT_TRUE(game.WaitForScreen(kPlayAgain)) << game.ScreenText();
-  game.Send("n");
-  ASSERT_TRUE(game.WaitForExit()) << game.ScreenText();
+  ASSERT_TRUE(GiveUpAndEnd(game));
   EXPECT_EQ(game.ExitCode(), 0);
   EXPECT_EQ(FileBytes(local / "victim.conf"), victim) << "written through a hard link";
 

@@ -160,6 +160,23 @@ bool WriteAll(int fd, std::string_view text) {
   return written;
 }
 
+// Ordinary output: on a terminal `text` as `shown` makes it in the locale
+// and LF; elsewhere its bytes and CR LF.
+template <typename Shown>
+bool WriteOrdinary(std::string_view text, bool line_end, Shown shown) {
+  std::string out;
+  if (IsTerminal(STDOUT_FILENO)) {
+    EnsureLocale();
+    out = shown(text);
+    if (line_end) out += '\n';
+  } else {
+    out = text;
+    if (line_end) out += "\r\n";
+  }
+  std::fflush(stdout);
+  return WriteAll(STDOUT_FILENO, out);
+}
+
 // `text` as the locale shows it: each character it has and can print as
 // itself, every other byte as \xNN.
 std::string AsLocaleShows(std::string_view text) {
@@ -543,35 +560,16 @@ void TerminalDevice::Present(const ScreenGrid& grid) {
 }
 
 bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
-  std::string out;
-  if (IsTerminal(STDOUT_FILENO)) {
-    EnsureLocale();
-    if (LocaleIsUtf8()) {
-      out = Cp437ToUtf8(text);
-    } else {
-      for (const char ch : text) out += StandIn(static_cast<uint8_t>(ch));
-    }
-    if (line_end) out += '\n';
-  } else {
-    out = text;
-    if (line_end) out += "\r\n";
-  }
-  std::fflush(stdout);
-  return WriteAll(STDOUT_FILENO, out);
+  return WriteOrdinary(text, line_end, [](std::string_view cp437) {
+    if (LocaleIsUtf8()) return Cp437ToUtf8(cp437);
+    std::string out;
+    for (const char ch : cp437) out += StandIn(static_cast<uint8_t>(ch));
+    return out;
+  });
 }
 
 bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
-  std::string out;
-  if (IsTerminal(STDOUT_FILENO)) {
-    EnsureLocale();
-    out = AsLocaleShows(text);
-    if (line_end) out += '\n';
-  } else {
-    out = text;
-    if (line_end) out += "\r\n";
-  }
-  std::fflush(stdout);
-  return WriteAll(STDOUT_FILENO, out);
+  return WriteOrdinary(text, line_end, AsLocaleShows);
 }
 
 double TerminalDevice::Now() {
