@@ -334,6 +334,13 @@ TEST_F(RecordFileTest, NoLinkFollowedAndNoOtherFilesName) {
        "not read or written: zenkapur is not a folder"},
   };
   for (const Case& c : cases) {
+#ifdef __EMSCRIPTEN__
+    // Under node the file system is node's own, without hard links.
+    if (std::string_view(c.name).ends_with("hard link")) {
+      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
+      continue;
+    }
+#endif
     fs::remove_all(dir + "/state");
     fs::remove_all(target);
     c.make();
