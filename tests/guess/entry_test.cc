@@ -121,6 +121,8 @@ TEST_F(EntryTest, FlashShowsBlankMessageBlankMessageAndHoldsKeys) {
     const std::string message = MessageLine();
     if (changes.empty() || changes.back().second != message) changes.emplace_back(device.Clock(), message);
   };
+  // At midnight the clock's 32-bit readings are as fine as its hundredths.
+  device.SetClock(0.0);
   MoveCursor(23, 3);
   PutText("Not in word bank!");  // an earlier rejection still showing
   for (const char ch : std::string("zzzzz\r")) device.Press(Text(1, ch));
@@ -133,21 +135,20 @@ TEST_F(EntryTest, FlashShowsBlankMessageBlankMessageAndHoldsKeys) {
   EXPECT_EQ(changes[3].second, kNoMessage);
   EXPECT_EQ(changes[4].second, "Not in word bank!");
   for (int step = 2; step <= 4; ++step)
-    EXPECT_NEAR(changes[step].first - changes[step - 1].first, 0.25, 0.02) << "step " << step;
+    EXPECT_NEAR(changes[step].first - changes[step - 1].first, 0.25, kClockStep) << "step " << step;
   EXPECT_EQ(GameState.Guesses[0], "ZZZZ") << "the Backspace typed meanwhile is handled afterwards";
 }
 
 TEST_F(EntryTest, PauseMeasuresByTheClockAndEndsAcrossMidnight) {
   struct Case {
     double start;
-    double at_least;
-    double at_most;
+    double lasts;  // the least; it may run one clock step longer
   };
-  for (const Case c : {Case{43200.0, 0.25, 0.27}, Case{86399.95, 0.0, 0.07}}) {
+  for (const Case c : {Case{0.0, 0.25}, Case{43200.0, 0.25}, Case{86399.95, 0.05}}) {
     device.SetClock(c.start);
     Pause(0.25f);
-    EXPECT_GE(device.Clock() - c.start, c.at_least) << "from " << c.start;
-    EXPECT_LE(device.Clock() - c.start, c.at_most) << "from " << c.start;
+    EXPECT_GE(device.Clock() - c.start, c.lasts) << "from " << c.start;
+    EXPECT_LE(device.Clock() - c.start, c.lasts + kClockStep) << "from " << c.start;
   }
 }
 
