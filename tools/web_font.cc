@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/console/cp437.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // texts in the source and for a browser's key values alike.
 #include <gtest/gtest.h>
 
-#include "display/console/browser_keys.h"
+#include "display/console/browser/browser_keys.h"
 #include "display/console/cp437.h"
-#include "display/console/keys.h"
+#include "display/console/terminal/keys.h"
 #include "support/screen_text.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "e2e/bank_files.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace e2e {
 namespace {

@@ -34,6 +34,7 @@ class ScriptedDevice : public ConsoleDevice {
 
   bool open_result = true;
   bool redirected = false;
+  bool output_is_terminal = false;
   int opens = 0;
   int closes = 0;
   int presents = 0;
@@ -48,6 +49,7 @@ class ScriptedDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override { return redirected; }
+  bool OutputIsTerminal() override { return output_is_terminal; }
   void WritePlain(std::string_view text, bool line_end) override;
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;

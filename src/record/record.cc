@@ -1,4 +1,4 @@
-#include "control/record.h"
+#include "record/record.h"
 
 #include <algorithm>
 #include <cstdio>
