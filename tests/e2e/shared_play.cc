@@ -2,6 +2,11 @@
 // loss, giving up, the play-again prompt, the help on F1 in the middle of a
 // try, and the end by Ctrl+C.
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 
 #include "e2e/checks.h"
 #include "e2e/platform.h"
@@ -81,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Palettes, WinAtFirstTry,
                          ::testing::Values(PaletteCase{{}, 2}, PaletteCase{{"/mono"}, 15}));
 
 struct LaterCase {
-  const char* name;
+  std::string name;
   std::vector<std::string> guesses;  // from try 2, the secret being CRANE
   bool give_up;                      // Esc and Y after typing "cr" at the next try
   std::string end_line;
@@ -89,6 +94,46 @@ struct LaterCase {
 };
 
 void PrintTo(const LaterCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// tests/e2e/endings.txt, which the browser's tests read too: a case a line,
+// its fields split by '|'. A table that cannot be read ends the program, as
+// no case would otherwise run.
+std::vector<LaterCase> Endings() {
+  const std::string path = std::string(ZENKAPUR_SOURCE_DIR) + "/tests/e2e/endings.txt";
+  std::ifstream in(path);
+  std::vector<LaterCase> cases;
+  for (std::string line; std::getline(in, line);) {
+    if (Trimmed(line).empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (size_t from = 0;;) {
+      const size_t bar = line.find('|', from);
+      fields.push_back(Trimmed(std::string_view(line).substr(from, bar - from)));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    std::istringstream words(fields.size() == 5 ? fields[1] : "");
+    LaterCase c{fields[0], {}, fields.size() == 5 && fields[2] == "give up",
+                fields.size() == 5 ? "  " + fields[3] : "", 0};
+    for (std::string word; words >> word;) c.guesses.push_back(word);
+    if (fields.size() != 5 || (!fields[2].empty() && !c.give_up) ||
+        std::sscanf(fields[4].c_str(), "%d", &c.row) != 1) {
+      std::fprintf(stderr, "%s: not a case: %s\n", path.c_str(), line.c_str());
+      std::abort();
+    }
+    cases.push_back(std::move(c));
+  }
+  if (cases.empty()) {
+    std::fprintf(stderr, "%s: no cases\n", path.c_str());
+    std::abort();
+  }
+  return cases;
+}
 
 class LaterTries : public ::testing::TestWithParam<LaterCase> {};
 
@@ -131,37 +176,8 @@ TEST_P(LaterTries, EndWithTheirLine) {
   EXPECT_EQ(PanelColor(s, 'Z'), 7);
 }
 
-const std::vector<std::string> kAbout4 = {"about", "about", "about", "about"};
-
-INSTANTIATE_TEST_SUITE_P(
-    Endings, LaterTries,
-    ::testing::Values(
-        LaterCase{"won_at_try_2", {"crane"}, false, "  Magnificent! The word was CRANE", 2},
-        LaterCase{"won_at_try_3", {"about", "CRANE"}, false, "  Impressive! The word was CRANE", 3},
-        LaterCase{"won_at_try_4",
-                  {"about", "about", "crane"},
-                  false,
-                  "  Splendid! The word was CRANE",
-                  4},
-        LaterCase{"won_at_try_5",
-                  {"about", "about", "about", "crane"},
-                  false,
-                  "  Great! The word was CRANE",
-                  5},
-        LaterCase{"won_at_try_6",
-                  {"about", "about", "about", "about", "crane"},
-                  false,
-                  "  Phew! The word was CRANE",
-                  6},
-        // The sixth try lost: no praise, and the counter stays at 6.
-        LaterCase{"lost_after_six",
-                  {"about", "about", "about", "about", "about"},
-                  false,
-                  "  The word was CRANE",
-                  6},
-        LaterCase{"given_up_at_try_3", {"about"}, true, "  The word was CRANE", 3},
-        LaterCase{"given_up_at_try_6", kAbout4, true, "  The word was CRANE", 6}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, LaterTries, ::testing::ValuesIn(Endings()),
+                         [](const auto& p) { return p.param.name; });
 
 struct AgainCase {
   const char* name;
