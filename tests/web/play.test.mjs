@@ -197,18 +197,24 @@ describe('the help key', () => {
 
 describe('guess entry', () => {
   test('a word not in the bank flashes at 0, 0.25, 0.5 and 0.75 s and stays', async () => {
-    const page = await OpenGame(env, { before: (p) => p.clock.install() });
+    // A fake clock just past midnight, where the program's 32-bit clock is
+    // as fine as its hundredths, and the flash begun on a whole second: each
+    // step then ends within the 4 ms that a pause sleeps between readings.
+    const page = await OpenGame(env, {
+      context: { timezoneId: 'UTC' },
+      before: (p) => p.clock.install({ time: Date.UTC(2027, 0, 2, 0, 0, 1) }),
+    });
     await StartGame(page);
     await page.keyboard.type('about');
     await page.waitForFunction(() => window.zenkapur.screen()[5].includes('│A││B││O││U││T│'),
                                null, { polling: 10 });
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+    await page.clock.pauseAt(await page.evaluate(() => Math.ceil(Date.now() / 1000) * 1000 + 1000));
     await page.keyboard.press('Enter');
     const message = async () => (await Screen(page))[22].slice(2, 19);
     const blank = ' '.repeat(17);
     let elapsed = 0;
-    for (const [at, want] of [[200, blank], [300, kNotInBank], [450, kNotInBank], [550, blank],
-                              [700, blank], [800, kNotInBank], [2000, kNotInBank]]) {
+    for (const [at, want] of [[249, blank], [255, kNotInBank], [499, kNotInBank], [505, blank],
+                              [749, blank], [755, kNotInBank], [2000, kNotInBank]]) {
       await page.clock.runFor(at - elapsed);
       elapsed = at;
       assert.equal(await message(), want, `at ${at} ms`);
