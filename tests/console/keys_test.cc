@@ -124,6 +124,10 @@ const KeyCase kCases[] = {
     {"a mouse report cut short", {{"\x1b[M ", 0}, {"x", 60}}, {"x"}},
     {"unknown SS3", {{"\x1bO5Z\x1bOE"}}, {}},
     {"overlong sequence", {{"\x1b[" + std::string(100, '1') + "Ab"}}, {"b"}},
+    {"an overlong sequence cut by a control byte", {{"\x1b[" + std::string(40, '1') + "\x03"}},
+     {"\x03"}},
+    {"an overlong sequence cut by another", {{"\x1b[" + std::string(40, '1') + "\x1b[A"}},
+     {Scan(72)}},
     {"a sequence cut by another", {{"\x1b[1;\x1b[A"}}, {Scan(72)}},
     {"a control byte ends a sequence", {{"\x1b[2\x03"}}, {"\x03"}},
 
