@@ -12,17 +12,27 @@ import {
   WaitForEnd, WaitForGone, WaitForHelp, WaitForText,
 } from './support.mjs';
 
-// tests/e2e/endings.txt: a case a line, its fields split by '|' (the
-// comment at its top says which).
-function Endings() {
-  const table = readFileSync(new URL('../e2e/endings.txt', import.meta.url), 'utf8');
+// A table of tests/e2e that the terminal's and Wine's tests play too: a
+// case a line, its fields split by '|' (the comment at its top says which).
+function Table(name, fields) {
+  const table = readFileSync(new URL(`../e2e/${name}`, import.meta.url), 'utf8');
   return table.split('\n').filter((line) => line.trim() && !line.startsWith('#')).map((line) => {
-    const [name, guesses, giveUp, end, row] = line.split('|').map((field) => field.trim());
-    assert.ok(row !== undefined && ['', 'give up'].includes(giveUp), `not a case: ${line}`);
+    const row = line.split('|').map((field) => field.trim());
+    assert.equal(row.length, fields, `not a case of ${name}: ${line}`);
+    return row;
+  });
+}
+
+function Endings() {
+  return Table('endings.txt', 5).map(([name, guesses, giveUp, end, row]) => {
+    assert.ok(['', 'give up'].includes(giveUp), `not a field of endings.txt: ${giveUp}`);
     return { name, guesses: guesses.split(/ +/).filter(Boolean), giveUp: giveUp === 'give up',
              line: `  ${end}`, row: Number(row) };
   });
 }
+
+// The key names of help_keys.txt are playwright's.
+const kHelpKeys = Table('help_keys.txt', 3);
 
 let env;
 before(async () => { env = await Launch(); });
@@ -128,18 +138,18 @@ describe('a whole game', () => {
 });
 
 describe('the help key', () => {
-  const kForms = ['F1', 'Shift+F1', 'Control+F1', 'Alt+F1'];
+  const kForms = [...new Set(kHelpKeys.map(([, open]) => open))];
 
   test('each form while typing shows the help; a key brings the board back', async () => {
     const page = await OpenGame(env);
     await StartGame(page);
     await page.keyboard.type('cr');
-    for (const form of kForms) {
-      await page.keyboard.press(form);
+    for (const [name, open, close] of kHelpKeys) {
+      await page.keyboard.press(open);
       await WaitForHelp(page);
-      await page.keyboard.press('q');  // closes the help, is not typed
+      await page.keyboard.press(close);  // closes the help, is not typed
       await WaitForText(page, 'Guess 1/6');
-      assert.equal(RowLetters(await Screen(page), 1), 'CR   ', form);
+      assert.equal(RowLetters(await Screen(page), 1), 'CR   ', name);
     }
     await page.keyboard.type('ane');
     await page.keyboard.press('Enter');
