@@ -39,9 +39,11 @@ Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
 
-// Read again with no other console operation between, the clock sleeps a
-// few milliseconds first, so a tight loop on it yields the processor.
+// Read again with no other console operation between, the clock sleeps
+// kClockStepMs first, so a tight loop on it yields the processor; a loop
+// that waits by the clock ends within that step of its time.
 float ClockSeconds();
+inline constexpr int kClockStepMs = 4;
 void SeedRandom(double x);
 float RandomFraction();
 
