@@ -214,6 +214,19 @@ TEST(RecordRules, WindowTornLinesAndNotes) {
             "2 games not kept: HOME is not set to an absolute path");
 }
 
+// Under node the file system is node's own, without FIFOs (mkfifo makes a
+// plain file) or hard links: a case that `needs` them is skipped there, and
+// says so.
+bool SkippedUnderNode([[maybe_unused]] std::string_view name, [[maybe_unused]] bool needs) {
+#ifdef __EMSCRIPTEN__
+  if (needs) {
+    std::cout << "[  SKIPPED ] " << name << ": not under node's file system\n";
+    return true;
+  }
+#endif
+  return false;
+}
+
 // Each test keeps its record in a scratch folder of its own.
 class RecordFileTest : public ScratchDirTest {
  protected:
@@ -334,13 +347,7 @@ TEST_F(RecordFileTest, NoLinkFollowedAndNoOtherFilesName) {
        "not read or written: zenkapur is not a folder"},
   };
   for (const Case& c : cases) {
-#ifdef __EMSCRIPTEN__
-    // Under node the file system is node's own, without hard links.
-    if (std::string_view(c.name).ends_with("hard link")) {
-      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
-      continue;
-    }
-#endif
+    if (SkippedUnderNode(c.name, std::string_view(c.name).ends_with("hard link"))) continue;
     fs::remove_all(dir + "/state");
     fs::remove_all(target);
     c.make();
@@ -492,13 +499,7 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
        }},
   };
   for (const Case& c : cases) {
-#ifdef __EMSCRIPTEN__
-    // Under node the file system is node's own: mkfifo makes a plain file.
-    if (std::string_view(c.name).starts_with("a FIFO")) {
-      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
-      continue;
-    }
-#endif
+    if (SkippedUnderNode(c.name, std::string_view(c.name).starts_with("a FIFO"))) continue;
     fs::remove_all(dir + "/state");
     fs::remove(target);
     fs::create_directories(Folder());

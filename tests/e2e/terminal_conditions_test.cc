@@ -19,6 +19,13 @@ namespace {
 
 const std::string kBank = "CRANE";
 
+// A test case's name from a text: letters and digits, and _ for the rest.
+std::string CaseName(std::string text) {
+  for (char& ch : text)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return text;
+}
+
 struct SizeStep {
   int rows, cols;
   std::string typed;  // once the terminal has this size
@@ -323,12 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"screen-256color", 256}, TermCase{"tmux-256color", 256},
                       TermCase{"rxvt-unicode-256color", 256}, TermCase{"xterm", 8, false},
                       TermCase{"screen", 8, false}),
-    [](const auto& p) {
-      std::string name = p.param.term + (p.param.utf8 ? "" : "_C");
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& p) { return CaseName(p.param.term + (p.param.utf8 ? "" : "_C")); });
 
 struct OutputModeCase {
   const char* stty;                     // the player's setting
@@ -370,12 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputModeCase{"olcuc ocrnl onocr -onlcr", [](termios& m) {
                         m.c_oflag = (m.c_oflag | OLCUC | OCRNL | ONOCR) & ~tcflag_t{ONLCR};
                       }}),
-    [](const auto& p) {
-      std::string name = p.param.stty;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& p) { return CaseName(p.param.stty); });
 
 }  // namespace
 }  // namespace e2e
@@ -429,12 +426,7 @@ TEST_P(EndOfTheGame, LeavesNoBoardBehind) {
 INSTANTIATE_TEST_SUITE_P(Terms, EndOfTheGame,
                          ::testing::Values(EndCase{"xterm-256color", true}, EndCase{"linux", false},
                                            EndCase{"ansi", false}),
-                         [](const auto& p) {
-                           std::string name = p.param.term;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const auto& p) { return CaseName(p.param.term); });
 
 }  // namespace
 }  // namespace e2e
