@@ -14,18 +14,13 @@
 #include <vector>
 
 #include "e2e/game.h"
+#include "support/strings.h"
 
 namespace e2e {
 
 inline constexpr std::string_view kGiveUp = "Give up (Y/N)?   ";
 inline constexpr std::string_view kNotInBank = "Not in word bank!";
 inline constexpr std::string_view kPlayAgain = "  Play again (Y/N)?";
-
-inline std::string Repeat(std::string_view piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
-}
 
 inline std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -193,6 +188,28 @@ inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& wo
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no board after guessing " << word << "; the screen:\n"
                                        << s.ScreenText();
+}
+
+// Gives up at the row in play, `typed` there first and not entered, and
+// waits for the play-again prompt.
+inline ::testing::AssertionResult GiveUp(Session& s, int row, const std::string& typed = "") {
+  if (!typed.empty()) {
+    s.Send(typed);
+    if (auto entry = WaitForEntry(s, row, Upper(typed)); !entry) return entry;
+  }
+  s.Send(keys::kEsc);
+  if (!s.WaitForScreen(kGiveUp)) return ::testing::AssertionFailure() << s.ScreenText();
+  s.Send("y");
+  if (s.WaitForScreen(kPlayAgain)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no end after giving up:\n" << s.ScreenText();
+}
+
+// Gives up the first try and answers N: the game ends.
+inline ::testing::AssertionResult GiveUpAndEnd(Session& s) {
+  if (auto given = GiveUp(s, 1); !given) return given;
+  s.Send("n");
+  if (s.WaitForExit()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "N did not end the game:\n" << s.ScreenText();
 }
 
 // Two words: a first guess of ABOUT that does not win tells that the secret

@@ -10,6 +10,10 @@
 
 #include "display/console/device.h"
 
+// How far the clock moves between two readings of a loop that waits by it,
+// in seconds: the most such a wait may run past its time.
+inline constexpr double kClockStep = kClockStepMs / 1000.0;
+
 // Thrown when the program waits with nothing left in the script.
 struct ScriptDone {};
 
@@ -46,7 +50,7 @@ class ScriptedDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override { return redirected; }
   bool OutputIsTerminal() override { return output_is_terminal; }
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
 
