@@ -67,6 +67,24 @@ TEST(Harness, TracksAlternateScreenAndCursor) {
   EXPECT_TRUE(s.Find("main"));
 }
 
+// A character whose bytes the child wrote apart reads whole, here after
+// plain text and over three reads; the child writes the next part once the
+// first has been seen.
+TEST(Harness, ReadsACharacterWrittenInParts) {
+  Session s(Shell("stty -echo; printf 'ab\\342'; read x; printf '\\225'; read x; printf '\\220cd'; read x"));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForText("ab"));
+  for (int part = 2; part <= 3; ++part) {
+    const size_t before = s.Output().size();
+    s.Send(keys::kEnter);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Output().size() > before; })) << "part " << part;
+  }
+  ASSERT_TRUE(s.WaitForText("cd")) << s.ScreenText();
+  EXPECT_EQ(s.RowText(0).substr(0, 7), "ab\u2550cd");
+  s.Send(keys::kEnter);
+  EXPECT_TRUE(s.WaitForExit());
+}
+
 TEST(Harness, SeesTerminalModesLeftChanged) {
   Session changed(Shell("stty raw -echo"));
   ASSERT_TRUE(changed.Start());

@@ -40,6 +40,19 @@ bool Drain(int fd, std::string& into, const std::function<void(const char*, size
   }
 }
 
+// How many bytes at the end of `bytes` begin a UTF-8 character that has
+// not come whole yet.
+size_t IncompleteUtf8Tail(std::string_view bytes) {
+  const size_t n = bytes.size();
+  for (size_t back = 1; back <= std::min<size_t>(3, n); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[n - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 PtySession::PtySession(PtyOptions options)
@@ -124,9 +137,10 @@ void PtySession::PumpOnce(int timeout_ms) {
 
   const auto stamp = [this](const char*, size_t) { last_output_ = PtyClock::now(); };
   if (master_ >= 0 && Drain(master_, output_, [&](const char* bytes, size_t n) {
-        vterm_input_write(vt_, bytes, n);
+        Show(std::string_view(bytes, n));
         stamp(bytes, n);
       })) {
+    ShowTheRest();
     // All the child wrote has been read; the modes it left stay readable.
     tcgetattr(master_, &termios_last_);
     CloseFd(master_);
@@ -134,6 +148,23 @@ void PtySession::PumpOnce(int timeout_ms) {
   if (stdout_read_ >= 0 && Drain(stdout_read_, stdout_pipe_, stamp)) CloseFd(stdout_read_);
   if (report_read_ >= 0 && Drain(report_read_, reported_, nullptr)) CloseFd(report_read_);
   Reap(false);
+}
+
+// libvterm 0.1 loses a character whose bytes come in two writes when
+// plain ASCII starts the first (" \xe2\x95" then "\x90" shows two U+FFFD),
+// and a read can end anywhere in what the child wrote: a character's first
+// bytes wait for the rest.
+void PtySession::Show(std::string_view bytes) {
+  unshown_.append(bytes);
+  const size_t whole = unshown_.size() - IncompleteUtf8Tail(unshown_);
+  vterm_input_write(vt_, unshown_.data(), whole);
+  unshown_.erase(0, whole);
+}
+
+// Once no more can come.
+void PtySession::ShowTheRest() {
+  vterm_input_write(vt_, unshown_.data(), unshown_.size());
+  unshown_.clear();
 }
 
 PtyClock::time_point PtySession::Send(std::string_view bytes) {
@@ -175,6 +206,7 @@ void PtySession::CloseTerminal() {
   PumpOnce(0);
   if (master_ >= 0) tcgetattr(master_, &termios_last_);
   CloseFd(master_);
+  ShowTheRest();
   to_terminal_.clear();
 }
 

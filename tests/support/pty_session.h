@@ -208,6 +208,9 @@ class PtySession {
   [[noreturn]] void RunChild(const StartFds& fds, const char* cwd, char** argv, char** envp);
   bool TakeChild(StartFds& fds);
   void PumpOnce(int timeout_ms);
+  // Output from the terminal to the screen.
+  void Show(std::string_view bytes);
+  void ShowTheRest();
   void Reap(bool block);
   void ReapJob(bool block);
   bool OutputDone() const { return master_ < 0 && stdout_read_ < 0 && report_read_ < 0; }
@@ -235,6 +238,7 @@ class PtySession {
   std::string keeper_bytes_;
 
   std::string output_;
+  std::string unshown_;  // the start of a character whose end is still to come
   std::string stdout_pipe_;
   std::string reported_;
   std::string to_terminal_;  // keys and terminal replies not yet written
