@@ -91,12 +91,19 @@ zenkapur_site_file(LICENSE LICENSE.txt)
 set(ZENKAPUR_WEB_ZIP "${CMAKE_BINARY_DIR}/zenkapur-${PROJECT_VERSION}-web.zip")
 list(TRANSFORM ZENKAPUR_SITE_FILES PREPEND "${ZENKAPUR_SITE}/" OUTPUT_VARIABLE site_paths)
 list(JOIN ZENKAPUR_SITE_FILES "," site_names)
+# A new commit changes the date, and the zip is made again.
+set(source_date "${CMAKE_BINARY_DIR}/source-date.txt")
+add_custom_target(zenkapur_source_date
+  COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${source_date}
+    -P "${PROJECT_SOURCE_DIR}/cmake/source_date_stamp.cmake"
+  BYPRODUCTS "${source_date}")
 add_custom_command(OUTPUT "${ZENKAPUR_WEB_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE=${ZENKAPUR_SITE}
     -DZIP=${ZENKAPUR_WEB_ZIP} -DFILES=${site_names} -P "${PROJECT_SOURCE_DIR}/cmake/web_zip.cmake"
-  DEPENDS ${site_paths} "${PROJECT_SOURCE_DIR}/cmake/web_zip.cmake"
+  DEPENDS ${site_paths} "${source_date}" "${PROJECT_SOURCE_DIR}/cmake/web_zip.cmake"
   COMMENT "Zipping the site")
 add_custom_target(zenkapur_site ALL DEPENDS "${ZENKAPUR_WEB_ZIP}")
+add_dependencies(zenkapur_site zenkapur_source_date)
 
 # ---------------------------------------------------------------------------
 # Tests: the unit and scenario tests on the scripted device, built for wasm
