@@ -11,6 +11,10 @@ namespace e2e {
 
 inline constexpr std::string_view kHelpText = "Guess the ZenKAPur in six tries.";
 inline constexpr std::string_view kHelpLastLine = "'A' is not anywhere in the word";
+// The help box's bottom edge, the last row it paints: Wine's console can
+// pause longer than a settling time between the rows of one screen.
+inline constexpr std::string_view kHelpBottom =
+    "╘════════════════════════════════════╛";
 inline constexpr std::string_view kTitle = "ZEN-KAP-UR";
 // The report line after the failure's own text.
 inline constexpr const char* kReportTail = " in module ZENKAPUR at address [0-9A-F]{4}:[0-9A-F]{4}";
@@ -28,7 +32,7 @@ inline Options GameOptions(std::vector<std::string> args = {}, int rows = 25, in
 inline ::testing::AssertionResult StartToHelp(Session& s, const std::string& bank = SmallBank()) {
   s.WriteFile("WORDS.DAT", bank);
   if (auto started = s.Start(); !started) return started;
-  if (!s.WaitForText(kHelpText) || !s.WaitForScreen(kHelpLastLine))
+  if (!s.WaitForText(kHelpText) || !s.WaitForText(kHelpLastLine) || !s.WaitForScreen(kHelpBottom))
     return ::testing::AssertionFailure() << "no opening help; the screen:\n" << s.ScreenText();
   return ::testing::AssertionSuccess();
 }

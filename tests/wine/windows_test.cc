@@ -110,7 +110,8 @@ TEST(WindowsWindow, TooSmallShowsTheNoticeAnd24RowsWillDo) {
     Session s(options);
     s.WriteFile("WORDS.DAT", kTwoWords);
     ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.WaitForScreen("40 x 24 needed")) << s.ScreenText();
+    // Each line of the notice is a console call of its own.
+    ASSERT_TRUE(s.WaitForText("40 x 24 needed") && s.WaitForScreen("30 x 20 now")) << s.ScreenText();
     EXPECT_EQ(s.RowText(9), Padded("        40 x 24 needed", 30));
     EXPECT_EQ(s.RowText(10), Padded("         30 x 20 now", 30));
     EXPECT_FALSE(s.Find(kHelpText));
