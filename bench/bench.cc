@@ -419,7 +419,7 @@ void RunRecord(const std::string& dir, int appends, Figures& f) {
   const std::string state = dir + "/state";
   setenv("XDG_STATE_HOME", state.c_str(), 1);
   const FinishedGame game{LocalTimeStamp(), GameResult::kLost, "CRANE",
-                          std::vector<Text>(6, "CARTE"), BankIdentity("CRANE")};
+                          std::vector<Text>(6, "CARTE"), BankIdentity("CRANE"), {}};
   const Text line = RecordLine(game);
   for (int i = 0; i < appends; ++i) {
     const Clock::time_point t0 = Clock::now();
@@ -439,7 +439,7 @@ void RunRecord(const std::string& dir, int appends, Figures& f) {
     const Clock::time_point t0 = Clock::now();
     const RecordContents record = ReadRecord();
     const RecordFigures figures = RecordFiguresOf(record.text, record.cut);
-    const std::vector<Text> text = StatsText(figures, record.place, "#");
+    const std::vector<Text> text = StatsText(figures, record.place, "#", 1);
     f.stats_ms.push_back(Milliseconds(Clock::now() - t0));
     if (figures.played != kStatsGames || text.empty())
       throw BenchError("/stats counted " + std::to_string(figures.played) + " games");

@@ -17,9 +17,10 @@
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
 set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenkapur_tap
-  _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_summary)
+  _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_text
+  _zenkapur_record_summary)
 list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_shared zenkapur_record zenkapur_guess)
+target_link_libraries(zenkapur PRIVATE zenkapur_shared zenkapur_record zenkapur_daily)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web

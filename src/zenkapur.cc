@@ -3,12 +3,13 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "control/record.h"
 #include "control/record_file.h"
 #include "control/state.h"
+#include "daily/daily.h"
 #include "display/console/browser_console.h"
-#include "guess/guess.h"
 #elif defined(_WIN32)
 #include "display/console/windows_console.h"
 using PlatformConsole = WindowsConsoleDevice;
@@ -48,35 +49,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* zenkapur_record_figures() {
   return out;
 }
 
-// The last game of the record, to share: its result and a row of marks for
-// each guess, without a letter of the secret or of the guesses. Empty when
-// no game is kept.
+namespace {
+
+int64_t Today() {
+  const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
+  return DayNumber(date.year, date.month, date.day);
+}
+
+}  // namespace
+
+// The figures as the panel says them, from the record as /stats reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_text() {
+  static Text text;
+  const RecordContents record = ReadRecord();
+  text = PanelText(RecordFiguresOf(record.text, record.cut), Today());
+  return text.c_str();
+}
+
+// The last game of the record to share, as /share prints it, lines joined
+// by LF; empty when no game is kept.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
   static Text summary;
   summary.clear();
   const RecordContents record = ReadRecord();
   FinishedGame last;
   if (!LastRecordedGame(record.text, record.cut, last)) return summary.c_str();
-  const size_t tries = last.guesses.size();
-  summary = last.result == GameResult::kWon    ? "ZenKAPur: won at try " + std::to_string(tries) + " of 6"
-            : last.result == GameResult::kLost ? Text("ZenKAPur: not found in 6 tries")
-                                               : "ZenKAPur: given up after " + std::to_string(tries) +
-                                                     (tries == 1 ? " try" : " tries");
-  for (const Text& guess : last.guesses) {
-    summary += '\n';
-    for (size_t p = 0; p < guess.size() && p < 5; ++p)
-      switch (ScoreLetter(guess, last.secret, p)) {
-        case LetterScore::kCorrect:
-          summary += "🟩";
-          break;
-        case LetterScore::kPresent:
-          summary += "🟨";
-          break;
-        case LetterScore::kAbsent:
-          summary += "⬛";
-          break;
-      }
-  }
+  for (const Text& line : ShareText(last, true)) summary += (summary.empty() ? "" : "\n") + line;
   return summary.c_str();
 }
 #else

@@ -39,16 +39,23 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
     Text line;
   };
   const Case cases[] = {
-      {{kWhen, GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, kBank}, kWonAt2 + "\n"},
-      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank}, kLost + "\n"},
-      {{kWhen, GameResult::kGaveUp, "CRANE", {"CARTE"}, kBank}, kGaveUp + "\n"},
-      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank}, Line("gave-up CRANE -") + "\n"},
+      {{kWhen, GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, kBank, {}}, kWonAt2 + "\n"},
+      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank, {}}, kLost + "\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {"CARTE"}, kBank, {}}, kGaveUp + "\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, {}}, Line("gave-up CRANE -") + "\n"},
       // A bank's bytes are whatever it holds: none of them can break a line.
-      {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank},
+      {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank, {}},
        "1 1999-01-02T03:04:05-09:30 gave-up %61%20%0A%00%25 - " + kBank + "\n"},
       // A TZ may put the clock up to 24:59 off UTC.
-      {{"2026-12-31T14:23:04+24:59", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+      {{"2026-12-31T14:23:04+24:59", GameResult::kWon, "CRANE", {"CRANE"}, kBank, {}},
        "1 2026-12-31T14:23:04+24:59 won CRANE CRANE " + kBank + "\n"},
+      // A word of the day says its day, in a line of version 2.
+      {{kWhen, GameResult::kWon, "CRANE", {"CRANE"}, kBank, 12},
+       "2 " + kWhen + " won CRANE CRANE " + kBank + " 12\n"},
+      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank, 0},
+       "2 " + kWhen + " lost CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE " + kBank + " 0\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, -40},
+       "2 " + kWhen + " gave-up CRANE - " + kBank + " -40\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLine(c.game), c.line);
@@ -60,13 +67,22 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
     EXPECT_EQ(back.secret, c.game.secret);
     EXPECT_EQ(back.guesses, c.game.guesses);
     EXPECT_EQ(back.bank, c.game.bank);
+    EXPECT_EQ(back.day, c.game.day);
   }
 }
 
 TEST(RecordLine, AnythingElseIsNotALine) {
   const Text bad[] = {
       "",
-      "2 " + kWhen + " won CRANE CRANE " + kBank,  // a newer version
+      "3 " + kWhen + " won CRANE CRANE " + kBank + " 12",  // a newer version
+      "2 " + kWhen + " won CRANE CRANE " + kBank,  // a day's line without its day
+      "1 " + kWhen + " won CRANE CRANE " + kBank + " 12",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 012",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " -0",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " -",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 1234567890",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 12x",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 12 ",
       "10 " + kWhen + " won CRANE CRANE " + kBank,
       Line("won CRANE CRANE x"),
       Line("won CRANE"),
@@ -388,6 +404,12 @@ TEST(StatsText, FiguresBarsAndPlace) {
       "Current run of wins  0",
       "Best run of wins     3",
       "",
+      "Days played          0",
+      "Days won             0",
+      "Current run of days  0",
+      "Best run of days     0",
+      "Today's word         not played yet",
+      "",
       "Won at try 1  ##### 1",
       "Won at try 2  #################### 4",
       "Won at try 3  0",
@@ -399,22 +421,22 @@ TEST(StatsText, FiguresBarsAndPlace) {
       "Record file: /home/ö/.local/state/zenkapur/record.txt",
       "Lines not understood: 2",
   };
-  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", ""}, "#"), want);
+  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", ""}, "#", 1), want);
 
-  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set"}, "█");
+  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set"}, "█", 1);
   EXPECT_EQ(none[1], "Won                  0");
-  EXPECT_EQ(none[11], "Not won       0");
-  EXPECT_EQ(none[13], "Record file: none (HOME is not set)");
+  EXPECT_EQ(none[17], "Not won       0");
+  EXPECT_EQ(none[19], "Record file: none (HOME is not set)");
 
   // Every count shows at least one cell; the largest fills twenty.
   RecordFigures many;
   many.won_at[2] = 1000;
   many.won_at[3] = 1;
-  const std::vector<Text> bars = StatsText(many, {}, "█");
+  const std::vector<Text> bars = StatsText(many, {}, "█", 1);
   Text twenty;
   for (int i = 0; i < 20; ++i) twenty += "█";
-  EXPECT_EQ(bars[7], "Won at try 3  " + twenty + " 1000");
-  EXPECT_EQ(bars[8], "Won at try 4  █ 1");
+  EXPECT_EQ(bars[13], "Won at try 3  " + twenty + " 1000");
+  EXPECT_EQ(bars[14], "Won at try 4  █ 1");
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ class ScriptedDevice : public ConsoleDevice {
   int closes = 0;
   int presents = 0;
   std::string plain;  // ordinary output, line ends as "\n"
+  bool utf8 = true;   // ordinary output shows UTF-8
+  // The instant of the calendar, fixed; its local date as TZ says. By
+  // default 2027-01-05 12:00 UTC, day 5 from far west to far east.
+  int64_t unix_time = 1799150400;
+  Text caption;
   double idle_limit = 60.0;  // seconds of waiting with nothing scheduled
   std::deque<float> fractions;  // given out by RandomFraction, in order
   std::function<void(const ScreenGrid&)> on_present;  // sees each presented screen
@@ -45,6 +50,10 @@ class ScriptedDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override { return redirected; }
   void WritePlain(std::string_view text, bool line_end) override;
+  bool PlainIsUtf8() override { return utf8; }
+  void WritePlainUtf8(std::string_view text, bool line_end) override { WritePlain(text, line_end); }
+  int64_t UnixTime() override { return unix_time; }
+  void Caption(std::string_view text) override { caption = text; }
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
 

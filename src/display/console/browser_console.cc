@@ -23,6 +23,10 @@ EM_JS(void, PagePaint, (const uint8_t* cells, int count, int clear), {
 EM_JS(void, PageWrite, (const char* utf8, int length, int line_end), {
   Module.zenkapurPage.write(UTF8ToString(utf8, length), line_end != 0);
 });
+// Above the canvas; an empty text takes it away.
+EM_JS(void, PageCaption, (const char* utf8, int length), {
+  Module.zenkapurPage.caption(UTF8ToString(utf8, length));
+});
 EM_JS(double, PageNow, (), {
   const now = new Date();
   return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
@@ -87,6 +91,15 @@ double BrowserDevice::Now() { return PageNow(); }
 void BrowserDevice::WritePlain(std::string_view text, bool line_end) {
   const std::string utf8 = Cp437ToUtf8(text);
   PageWrite(utf8.data(), static_cast<int>(utf8.size()), line_end);
+}
+
+void BrowserDevice::WritePlainUtf8(std::string_view utf8, bool line_end) {
+  PageWrite(utf8.data(), static_cast<int>(utf8.size()), line_end);
+}
+
+void BrowserDevice::Caption(std::string_view text) {
+  const std::string utf8 = Cp437ToUtf8(text);
+  PageCaption(utf8.data(), static_cast<int>(utf8.size()));
 }
 
 bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {

@@ -30,6 +30,9 @@ class BrowserDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override { return false; }
   void WritePlain(std::string_view text, bool line_end) override;
+  bool PlainIsUtf8() override { return true; }
+  void WritePlainUtf8(std::string_view utf8, bool line_end) override;
+  void Caption(std::string_view text) override;
 
   // A keydown or a tap from the page; true when the page should keep the
   // browser's own action from it.

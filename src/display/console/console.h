@@ -33,6 +33,27 @@ Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
 
+// Ordinary output (outside the text mode) shows UTF-8 text, which
+// PutUtf8Line writes there as it is.
+bool PlainIsUtf8();
+void PutUtf8Line(std::string_view utf8);
+
+// The local calendar date now, and the seconds from now to its end at the
+// next local midnight.
+struct LocalDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int64_t seconds_left = 0;
+};
+LocalDate LocalDateNow();
+// The same for an instant in seconds since 1970-01-01 00:00 UTC.
+LocalDate LocalDateAt(int64_t unix_time);
+
+// A line shown beside the screen where the device has a place for one,
+// never inside the screen; empty for none.
+void ShowCaption(std::string_view text);
+
 // Read again with no other console operation between, the clock sleeps a
 // few milliseconds first, so a tight loop on it yields the processor.
 float ClockSeconds();

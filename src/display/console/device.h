@@ -6,6 +6,8 @@
 // from one thread.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +59,16 @@ class ConsoleDevice {
   // Ordinary output outside full-screen mode, as code page 437 bytes; a line
   // end as the output wants it.
   virtual void WritePlain(std::string_view text, bool line_end) = 0;
+  // Ordinary output shows UTF-8 text: a UTF-8 locale, or the page.
+  virtual bool PlainIsUtf8() = 0;
+  // Ordinary output of UTF-8 text, as WritePlain ends its lines.
+  virtual void WritePlainUtf8(std::string_view utf8, bool line_end) = 0;
+  // Seconds since 1970-01-01 00:00 UTC, whose local date is today's.
+  virtual int64_t UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
+  // A line that the screen's surroundings show beside it (the page, above
+  // its canvas), never inside the 40 x 25 cells; empty for none. A device
+  // with no surroundings has nowhere to show it.
+  virtual void Caption(std::string_view /*text*/) {}
 
   // For tests only: the real devices keep these defaults.
   //

@@ -512,6 +512,18 @@ void TerminalDevice::WritePlain(std::string_view text, bool line_end) {
   WriteAll(STDOUT_FILENO, out);
 }
 
+bool TerminalDevice::PlainIsUtf8() {
+  EnsureLocale();
+  return LocaleIsUtf8();
+}
+
+void TerminalDevice::WritePlainUtf8(std::string_view utf8, bool line_end) {
+  std::string out(utf8);
+  if (line_end) out += IsTerminal(STDOUT_FILENO) ? "\n" : "\r\n";
+  std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, out);
+}
+
 double TerminalDevice::Now() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);

@@ -42,6 +42,8 @@ class TerminalDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override;
   void WritePlain(std::string_view text, bool line_end) override;
+  bool PlainIsUtf8() override;
+  void WritePlainUtf8(std::string_view utf8, bool line_end) override;
 
  private:
   bool Refuse();

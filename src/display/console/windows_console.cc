@@ -251,6 +251,24 @@ void WindowsConsoleDevice::WritePlain(std::string_view text, bool line_end) {
   WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
 }
 
+bool WindowsConsoleDevice::PlainIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+void WindowsConsoleDevice::WritePlainUtf8(std::string_view utf8, bool line_end) {
+  DWORD done;
+  if (IsConsole(out_)) {
+    std::wstring wide(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    if (line_end) wide += L"\r\n";
+    WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+    return;
+  }
+  std::string bytes(utf8);
+  if (line_end) bytes += "\r\n";
+  WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+}
+
 double WindowsConsoleDevice::Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);

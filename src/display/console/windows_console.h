@@ -40,6 +40,8 @@ class WindowsConsoleDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override;
   void WritePlain(std::string_view text, bool line_end) override;
+  bool PlainIsUtf8() override;
+  void WritePlainUtf8(std::string_view utf8, bool line_end) override;
 
   // For the control handler: whether Ctrl+C or Ctrl+Break is taken here
   // rather than ending the process.
