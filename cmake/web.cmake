@@ -115,10 +115,10 @@ target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
 add_library(zenkapur_web_record_file STATIC src/control/record_file_posix.cc)
 target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
 target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
-  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared zenkapur_console
-  zenkapur_scripted GTest::gtest GTest::gtest_main)
+  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared
+  zenkapur_console zenkapur_scripted GTest::gtest GTest::gtest_main)
 target_compile_definitions(zenkapur_web_unit_tests PRIVATE
-  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
+  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens" SHIPPED_BANK="${PROJECT_SOURCE_DIR}/WORDS.DAT")
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)
