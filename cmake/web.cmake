@@ -20,7 +20,7 @@ set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenka
   _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_text
   _zenkapur_record_summary)
 list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_shared zenkapur_record zenkapur_daily)
+target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_daily)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
@@ -55,12 +55,13 @@ set(ZENKAPUR_SITE_FILES index.html page.js zenkapur.js zenkapur.wasm font.bin FO
   WORDS.DAT WORDS-NOTICE.txt LICENSE.txt)
 
 # The page's stanza of debian/copyright tells of the font.
-zenkapur_copyright_field("\nFiles: src/web/*\n" Comment font_notice)
+zenkapur_copyright_field("\nFiles: src/display/console/browser/*\n" Comment font_notice)
 string(REGEX REPLACE "^[^\n]*\n[^\n]*\n\n" "" font_notice "${font_notice}")
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" CONTENT "${font_notice}\n" @ONLY)
 set(copies)
 foreach(pair IN ITEMS
-    "src/web/index.html:index.html" "src/web/page.js:page.js" "WORDS.DAT:WORDS.DAT"
+    "src/display/console/browser/index.html:index.html"
+    "src/display/console/browser/page.js:page.js" "WORDS.DAT:WORDS.DAT"
     "LICENSE:LICENSE.txt" "${ZENKAPUR_WORDS_NOTICE}:WORDS-NOTICE.txt"
     "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt:FONT-NOTICE.txt")
   string(REPLACE ":" ";" pair "${pair}")
@@ -112,11 +113,12 @@ add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/
 target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
 # The record as a file, as the tests of the record and of the games read it
 # back; linked first, it takes the place of the page's form.
-add_library(zenkapur_web_record_file STATIC src/control/record_file_posix.cc)
+add_library(zenkapur_web_record_file STATIC src/record/record_file_posix.cc)
 target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
 target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
-  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared
-  zenkapur_console zenkapur_scripted GTest::gtest GTest::gtest_main)
+  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
+  zenkapur_terminal zenkapur_windows zenkapur_browser
+  zenkapur_scripted GTest::gtest GTest::gtest_main)
 target_compile_definitions(zenkapur_web_unit_tests PRIVATE
   GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens" SHIPPED_BANK="${PROJECT_SOURCE_DIR}/WORDS.DAT")
 # The real file system, through node, for the bank's tests.

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <ctime>
 
-#include "control/record.h"
-#include "control/record_file.h"
-#include "control/state.h"
+#include "control/state/state.h"
 #include "daily/daily.h"
-#include "display/console/browser_console.h"
+#include "display/console/browser/browser_console.h"
+#include "record/record.h"
+#include "record/record_file.h"
 #elif defined(_WIN32)
-#include "display/console/windows_console.h"
+#include "display/console/windows/windows_console.h"
 using PlatformConsole = WindowsConsoleDevice;
 #else
-#include "display/console/terminal.h"
+#include "display/console/terminal/terminal.h"
 using PlatformConsole = TerminalDevice;
 #endif
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text.h"
+#include "text/text.h"
 
 inline constexpr int kFirstDayYear = 2027;
 

@@ -1,6 +1,6 @@
 // A browser's keydown as a table: the DOM's key and modifiers in, the key
 // text and whether the page keeps the browser's own action from it out.
-#include "display/console/browser_keys.h"
+#include "display/console/browser/browser_keys.h"
 
 #include <gtest/gtest.h>
 

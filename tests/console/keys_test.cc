@@ -1,5 +1,5 @@
 // The key decoder as a table: bytes in, at given moments, key texts out.
-#include "display/console/keys.h"
+#include "display/console/terminal/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "display/console/terminal.h"
+#include "display/console/terminal/terminal.h"
 #include "support/pty_session.h"
 #include "support/screen_text.h"
 

@@ -1,5 +1,5 @@
 // The Windows console's key records as a table: record in, key texts out.
-#include "display/console/windows_keys.h"
+#include "display/console/windows/windows_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "control/control.h"
-#include "control/record.h"
+#include "record/record.h"
 #include "daily/daily.h"
 #include "support/day_words.h"
 #include "support/files.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "bank/bank.h"
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"

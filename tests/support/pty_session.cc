@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "support/files.h"
-#include "text.h"
+#include "text/text.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
 #define CLOSE_RANGE_CLOEXEC (1U << 2)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control/state.h"
+#include "control/state/state.h"
 #include "support/scripted.h"
 
 std::string ScreenAsText();

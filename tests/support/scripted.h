@@ -30,6 +30,7 @@ class ScriptedDevice : public ConsoleDevice {
 
   bool open_result = true;
   bool redirected = false;
+  bool output_is_terminal = false;
   int opens = 0;
   int closes = 0;
   int presents = 0;
@@ -49,6 +50,7 @@ class ScriptedDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override { return redirected; }
+  bool OutputIsTerminal() override { return output_is_terminal; }
   void WritePlain(std::string_view text, bool line_end) override;
   bool PlainIsUtf8() override { return utf8; }
   void WritePlainUtf8(std::string_view text, bool line_end) override { WritePlain(text, line_end); }

@@ -141,6 +141,7 @@ uint64_t NextRandom() {
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }
+bool OutputIsTerminal() { return gDevice->OutputIsTerminal(); }
 
 void SetTextMode() {
   EndClockStreak();

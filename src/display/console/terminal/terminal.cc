@@ -1,4 +1,4 @@
-#include "display/console/terminal.h"
+#include "display/console/terminal/terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -25,9 +25,9 @@
 #include <utility>
 
 #include "display/console/cp437.h"
-#include "display/console/glyphs.h"
 #include "display/console/pc_colors.h"
-#include "display/console/terminal_signals.h"
+#include "display/console/terminal/glyphs.h"
+#include "display/console/terminal/terminal_signals.h"
 
 namespace {
 
@@ -179,6 +179,8 @@ TerminalDevice::~TerminalDevice() { Close(); }
 bool TerminalDevice::Redirected() {
   return !IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
 }
+
+bool TerminalDevice::OutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
 
 // False with errno EMFILE, ENFILE or ENOMEM where the system refused what
 // was needed, else with errno 0.

@@ -1,4 +1,4 @@
-#include "display/console/windows_console.h"
+#include "display/console/windows/windows_console.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/console/cp437.h"
-#include "display/console/windows_keys.h"
+#include "display/console/windows/windows_keys.h"
 
 static_assert(winkey::kRightAlt == RIGHT_ALT_PRESSED && winkey::kLeftAlt == LEFT_ALT_PRESSED &&
               winkey::kRightCtrl == RIGHT_CTRL_PRESSED && winkey::kLeftCtrl == LEFT_CTRL_PRESSED &&
@@ -103,6 +103,8 @@ bool WindowsConsoleDevice::ControlKey(bool ctrl_c) {
 }
 
 bool WindowsConsoleDevice::Redirected() { return !IsConsole(in_) || !IsConsole(out_); }
+
+bool WindowsConsoleDevice::OutputIsTerminal() { return IsConsole(out_); }
 
 bool WindowsConsoleDevice::Open() {
   if (open_) return true;

@@ -1,4 +1,4 @@
-#include "display/console/terminfo.h"
+#include "display/console/terminal/terminfo.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

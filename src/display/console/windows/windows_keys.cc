@@ -1,4 +1,4 @@
-#include "display/console/windows_keys.h"
+#include "display/console/windows/windows_keys.h"
 
 #include "display/console/cp437.h"
 #include "display/console/pc_keys.h"

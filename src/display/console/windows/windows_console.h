@@ -39,6 +39,7 @@ class WindowsConsoleDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override;
+  bool OutputIsTerminal() override;
   void WritePlain(std::string_view text, bool line_end) override;
   bool PlainIsUtf8() override;
   void WritePlainUtf8(std::string_view utf8, bool line_end) override;

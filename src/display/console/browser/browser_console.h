@@ -1,4 +1,4 @@
-// The console device in a web browser, on the page of src/web.
+// The console device in a web browser, under the page beside it (index.html, page.js).
 //
 // Full-screen mode is the page's canvas of 40 x 25 cells, scaled to the
 // window by the page, so the screen always fits it; the page paints the
@@ -15,7 +15,7 @@
 #include <deque>
 #include <vector>
 
-#include "display/console/browser_keys.h"
+#include "display/console/browser/browser_keys.h"
 #include "display/console/device.h"
 #include "display/console/viewport.h"
 
@@ -29,6 +29,8 @@ class BrowserDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override { return false; }
+  // The page shows the blocks of the bars.
+  bool OutputIsTerminal() override { return true; }
   void WritePlain(std::string_view text, bool line_end) override;
   bool PlainIsUtf8() override { return true; }
   void WritePlainUtf8(std::string_view utf8, bool line_end) override;

@@ -16,7 +16,7 @@
 #include <ctime>
 #include <string>
 
-#include "control/record_file.h"
+#include "record/record_file.h"
 
 namespace {
 
@@ -183,5 +183,3 @@ RecordContents ReadRecord() {
   Close(fd);
   return contents;
 }
-
-bool OutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

@@ -6,7 +6,7 @@
 // that it shows the figures again.
 #include <emscripten.h>
 
-#include "control/record_file.h"
+#include "record/record_file.h"
 
 namespace {
 
@@ -79,6 +79,3 @@ RecordContents ReadRecord() {
   StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
   return contents;
 }
-
-// The page shows the blocks of the bars.
-bool OutputIsTerminal() { return true; }

@@ -1,4 +1,4 @@
-#include "control/record.h"
+#include "record/record.h"
 
 #include "daily/daily.h"
 #include "guess/guess.h"

@@ -1,4 +1,4 @@
-#include "display/console/glyphs.h"
+#include "display/console/terminal/glyphs.h"
 
 #include <langinfo.h>
 #include <wchar.h>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "control/record_file.h"
+#include "record/record_file.h"
 
 namespace {
 
@@ -180,9 +180,4 @@ RecordContents ReadRecord() {
   }
   Close(file);
   return contents;
-}
-
-bool OutputIsTerminal() {
-  DWORD mode;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/console/keys.h"
+#include "display/console/terminal/keys.h"
 
 struct TerminalTraits {
   bool known = false;        // terminfo has the type

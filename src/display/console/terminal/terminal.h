@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "display/console/device.h"
-#include "display/console/keys.h"
-#include "display/console/terminfo.h"
+#include "display/console/terminal/keys.h"
+#include "display/console/terminal/terminfo.h"
 #include "display/console/viewport.h"
 
 // More rows or columns than any window the game can use; ncurses breaks at
@@ -41,6 +41,7 @@ class TerminalDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override;
+  bool OutputIsTerminal() override;
   void WritePlain(std::string_view text, bool line_end) override;
   bool PlainIsUtf8() override;
   void WritePlainUtf8(std::string_view utf8, bool line_end) override;

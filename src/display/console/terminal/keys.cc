@@ -1,4 +1,4 @@
-#include "display/console/keys.h"
+#include "display/console/terminal/keys.h"
 
 #include <array>
 #include <utility>

@@ -53,7 +53,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text.h"
+#include "text/text.h"
 
 // Longer lines are counted as not understood without being looked into.
 inline constexpr size_t kLongestRecordLine = 1024;

@@ -1,8 +1,8 @@
-#include "display/console/browser_keys.h"
+#include "display/console/browser/browser_keys.h"
 
 #include "display/console/cp437.h"
 #include "display/console/pc_keys.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/console/browser_console.h"
+#include "display/console/browser/browser_console.h"
 
 #include <emscripten.h>
 

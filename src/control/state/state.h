@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text.h"
+#include "text/text.h"
 
 struct GameStateRecord {
   Text Secret;

@@ -1,4 +1,4 @@
-#include "display/console/terminal_signals.h"
+#include "display/console/terminal/terminal_signals.h"
 
 #include <errno.h>
 #include <fcntl.h>

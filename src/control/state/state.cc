@@ -1,4 +1,4 @@
-#include "control/state.h"
+#include "control/state/state.h"
 
 #include "display/console/console.h"
 

@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "control/record.h"
+#include "record/record.h"
 
 // The local date and time now, as the when field of a line.
 Text LocalTimeStamp();
@@ -36,7 +36,3 @@ struct RecordContents {
   RecordPlace place;
 };
 RecordContents ReadRecord();
-
-// Standard output is a terminal (the console on Windows), which shows the
-// bars' blocks where its character set has them.
-bool OutputIsTerminal();
