@@ -33,6 +33,12 @@ std::vector<std::string> FourGamesStats(const std::string& path, std::string_vie
           "Current run of wins  0",
           "Best run of wins     2",
           "",
+          "Days played          0",
+          "Days won             0",
+          "Current run of days  0",
+          "Best run of days     0",
+          "Today's word         not played yet",
+          "",
           "Won at try 1  0",
           "Won at try 2  " + Repeat(bar, 20) + " 2",
           "Won at try 3  0",
@@ -194,9 +200,9 @@ TEST_F(Record, KeepsEveryFinishedGameAndStatsShowsTheirFigures) {
 // /stats with nothing kept yet: zeros, and why there are no figures.
 TEST_F(Record, StatsBeforeAnyGame) {
   const std::vector<std::string> lines = LinesOf(Stats());
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[0], "Games played         0\r");
-  EXPECT_EQ(lines[13], "Record file: " + File() + " (no game kept yet)\r");
+  EXPECT_EQ(lines[19], "Record file: " + File() + " (no game kept yet)\r");
   EXPECT_FALSE(fs::exists(home_ + "/.local")) << "showing the figures makes no folder";
 }
 
@@ -416,9 +422,9 @@ TEST_P(Place, FollowsXdgStateHome) {
   Options stats = GameOptions({"/stats"});
   stats.env = options.env;
   const std::vector<std::string> lines = LinesOf(Stats(stats));
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[0], "Games played         1\r");
-  EXPECT_EQ(lines[13], "Record file: " + file + "\r");
+  EXPECT_EQ(lines[19], "Record file: " + file + "\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(
