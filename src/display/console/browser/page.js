@@ -7,7 +7,8 @@
 //
 // Each run is a fresh instance of the program, so every start is from the
 // opening, as a new process would be. The query string, URL-decoded, is the
-// command tail: ?/mono, ?/about.
+// command tail: ?/mono, ?/about, ?/daily (the page's "Word of the day"
+// link), whose caption the program sets above the screen.
 'use strict';
 
 (() => {
@@ -35,6 +36,7 @@
   const bars = document.getElementById('bars');
   const share = document.getElementById('share');
   const shared = document.getElementById('shared');
+  const caption = document.getElementById('caption');
 
   // What the canvas shows, cell by cell, row by row from the top left.
   const bytes = new Uint8Array(kRows * kCols).fill(kBlank);
@@ -194,16 +196,10 @@
     // of it empty.
     const at = module._zenkapur_record_figures();
     const f = new Int32Array(module.HEAPU8.buffer, at, 13);
-    const [played, won] = f;
+    const [played] = f;
     const wonAt = Array.from(f.subarray(2, 8));
-    const [lost, gaveUp, run, best, notUnderstood] = f.subarray(8, 13);
-    if (played === 0) {
-      figures.textContent = 'No game kept yet.';
-    } else {
-      figures.textContent = `Played ${played}, won ${won} (${Math.round(100 * won / played)}%). ` +
-        `Run of wins ${run}, best ${best}.` +
-        (notUnderstood ? ` ${notUnderstood} ${notUnderstood === 1 ? 'line' : 'lines'} not understood.` : '');
-    }
+    const [lost, gaveUp] = f.subarray(8, 10);
+    figures.textContent = module.UTF8ToString(module._zenkapur_record_text());
     const rows = wonAt.map((count, i) => [`Try ${i + 1}`, count, '']);
     rows.push(['Not won', lost + gaveUp, 'lost']);
     const most = Math.max(1, ...rows.map((row) => row[1]));
@@ -246,6 +242,7 @@
     return {
       open() {},  // the canvas is blank before a run and after one
       close() { if (live()) Blank(); },
+      caption(text) { if (live()) caption.textContent = text; },
       paint(changes, clear) {
         if (!live()) return;
         Paint(changes, clear);
@@ -299,6 +296,7 @@
     run = current;
     output.textContent = '';
     state.textContent = '';
+    caption.textContent = '';
     const page = PageFor(current);
     const module = await createZenkapur({
       instantiateWasm(imports, receive) {
@@ -336,6 +334,7 @@
     if (run !== current) return;
     current.status = status;
     current.ended = true;
+    caption.textContent = '';
     state.textContent = `The program has ended (exit status ${status}). ` +
                         'Press a key or tap the screen to start it again.';
     Say([state.textContent]);
