@@ -136,7 +136,7 @@ add_test(NAME web.npm_ci
   WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
 set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
   ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
-add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs serve.test.mjs
+add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs daily.test.mjs serve.test.mjs
   WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
 set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
   ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
