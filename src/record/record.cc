@@ -396,7 +396,10 @@ Text PanelText(const RecordFigures& f, int64_t today) {
 
 namespace {
 
-Text Tries(int64_t n) { return std::to_string(n) + (n == 1 ? " try" : " tries"); }
+Text GivenUp(size_t tries) {
+  if (tries == 0) return "given up before a guess";
+  return "given up after " + std::to_string(tries) + (tries == 1 ? " try" : " tries");
+}
 
 }  // namespace
 
@@ -412,7 +415,7 @@ std::vector<Text> ShareText(const FinishedGame& game, bool unicode) {
       first += " X/6";
       break;
     case GameResult::kGaveUp:
-      first += tries == 0 ? Text(" given up before a guess") : " given up after " + Tries(tries);
+      first += " " + GivenUp(tries);
       break;
   }
   std::vector<Text> lines{first};
@@ -439,7 +442,7 @@ std::vector<Text> DayDoneText(const FinishedGame& game, int64_t seconds_left, bo
   const size_t tries = game.guesses.size();
   Text result = game.result == GameResult::kWon    ? "won at try " + std::to_string(tries)
                 : game.result == GameResult::kLost ? Text("not found in 6 tries")
-                                                   : "given up after " + Tries(tries);
+                                                   : GivenUp(tries);
   std::vector<Text> lines{"The word of the day #" + std::to_string(game.day.value_or(0)) +
                           " is done: " + result + ".", ""};
   for (Text& line : ShareText(game, unicode)) lines.push_back(std::move(line));

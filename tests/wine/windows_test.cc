@@ -10,12 +10,14 @@
 // as the terminal, so the game is centred in it as in Windows Terminal. Wine
 // does not pass a change of the terminal's size on to the program.
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 
+#include "daily/daily.h"
 #include "e2e/checks.h"
 #include "e2e/platform.h"
 #include "support/files.h"
@@ -214,6 +216,54 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, lines[row]) << "row " << row;
   }
+  std::filesystem::remove_all(local);
+}
+
+// The word of the day's table, as the Windows build reckons it.
+TEST(WindowsDaily, TheTableEveryBuildGives) {
+  Options options = WindowsOptions();
+  options.args = {ZENKAPUR_DAY_WORDS_EXE, ZENKAPUR_SOURCE_DIR "/WORDS.DAT"};
+  options.out = Stream::kFile;
+  Session s(options);
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0) << s.StdoutBytes();
+  EXPECT_TRUE(std::regex_search(s.StdoutBytes(), std::regex("^([0-9]+) of \\1 cases as the table says")))
+      << s.StdoutBytes();
+}
+
+// The game plays today's word, the one this system's calendar gives, and a
+// second start that day plays nothing.
+TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
+  char pattern[] = "/tmp/zenkapur-local-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path local = pattern;
+  const std::string bank = "ABOUTCRANEHOUSELEVELRADIOWORLD";
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const int64_t day = DayNumber(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  {
+    Session s(WithLocalAppData(local, {"/daily"}));
+    ASSERT_TRUE(StartGame(s, bank));
+    s.Send(keys::kEsc);
+    ASSERT_TRUE(s.WaitForScreen(kGiveUp));
+    s.Send("y");
+    ASSERT_TRUE(s.WaitForScreen(kPlayAgain));
+    EXPECT_TRUE(s.Find("  The word was " + DayWord(bank, day))) << s.ScreenText();
+    s.Send("n");
+    ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+    EXPECT_EQ(s.ExitCode(), 0);
+  }
+  Options again = WithLocalAppData(local, {"/daily"});
+  again.out = Stream::kFile;
+  Session s(again);
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_TRUE(s.StdoutBytes().starts_with("The word of the day #" + std::to_string(day) +
+                                          " is done: given up before a guess.\r\n\r\n"))
+      << s.StdoutBytes();
   std::filesystem::remove_all(local);
 }
 
