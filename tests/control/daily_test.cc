@@ -316,6 +316,22 @@ TEST(DayFigures, RunsOfDays) {
   }
 }
 
+// The page's panel says the figures in one paragraph, the days' among them.
+TEST(PanelText, FiguresAndDays) {
+  const Text bank = "8c6e2a1f0b3d9e47";
+  const Text won = "2 2027-01-04T10:00:00+01:00 won CRANE CRANE " + bank + " 4\n";
+  const Text lost = "1 2027-01-05T10:00:00+01:00 lost CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE " +
+                    bank + "\n";
+  EXPECT_EQ(PanelText(RecordFiguresOf(""), 5), "No game kept yet.");
+  EXPECT_EQ(PanelText(RecordFiguresOf(won + lost + "garbage\n"), 5),
+            "Played 2, won 1 (50%). Run of wins 0, best 1. Days played 1, won 1. Run of days 1, "
+            "best 1. Today's word not played yet. 1 line not understood.");
+  EXPECT_EQ(PanelText(RecordFiguresOf(won + "x\ny\n"), 4),
+            "Played 1, won 1 (100%). Run of wins 1, best 1. Days played 1, won 1. Run of days 1, "
+            "best 1. Today's word done. 2 lines not understood.");
+  EXPECT_EQ(PanelText(RecordFiguresOf(won + won + lost), 6).substr(0, 26), "Played 3, won 2 (67%). Run");
+}
+
 TEST(ShareText, EachResultInUnicodeAndAscii) {
   const Text bank = "8c6e2a1f0b3d9e47";
   struct Case {
