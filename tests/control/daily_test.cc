@@ -401,13 +401,20 @@ TEST_F(Daily, AWeekOfDays) {
   std::istringstream stats(device.plain);
   std::vector<std::string> lines;
   for (std::string line; std::getline(stats, line);) lines.push_back(line);
-  ASSERT_GE(lines.size(), 11u) << device.plain;
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11),
-            (std::vector<std::string>{"Games played         4", "Won                  3 (75%)",
-                                      "Current run of wins  2", "Best run of wins     2", "",
-                                      "Days played          4", "Days won             3",
-                                      "Current run of days  2", "Best run of days     2",
-                                      "Today's word         done", ""}))
+  ASSERT_EQ(lines.size(), 21u) << device.plain;
+  lines.erase(lines.begin() + 19);  // where the record is
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Games played         4", "Won                  3 (75%)",
+                       "Current run of wins  2", "Best run of wins     2", "",
+                       "Days played          4", "Days won             3",
+                       "Current run of days  2", "Best run of days     2",
+                       "Today's word         done", "",
+                       "Won at try 1  #################### 1",
+                       "Won at try 2  #################### 1",
+                       "Won at try 3  #################### 1", "Won at try 4  0",
+                       "Won at try 5  0", "Won at try 6  0",
+                       "Not won       #################### 1 (lost 1, given up 0)", "",
+                       "Lines not understood: 0"}))
       << device.plain;
   EXPECT_EQ(Run("/share", {}), 0);
   EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
