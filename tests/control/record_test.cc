@@ -398,29 +398,19 @@ TEST(StatsText, FiguresBarsAndPlace) {
   f.current_run = 0;
   f.best_run = 3;
   f.not_understood = 2;
-  const std::vector<Text> want = {
-      "Games played         7",
-      "Won                  5 (71%)",
-      "Current run of wins  0",
-      "Best run of wins     3",
-      "",
-      "Days played          0",
-      "Days won             0",
-      "Current run of days  0",
-      "Best run of days     0",
-      "Today's word         not played yet",
-      "",
-      "Won at try 1  ##### 1",
-      "Won at try 2  #################### 4",
-      "Won at try 3  0",
-      "Won at try 4  0",
-      "Won at try 5  0",
-      "Won at try 6  0",
-      "Not won       ########## 2 (lost 1, given up 1)",
-      "",
-      "Record file: /home/ö/.local/state/zenkapur/record.txt",
-      "Lines not understood: 2",
-  };
+  const std::vector<Text> want = StatsWithoutDays(
+      {"Games played         7", "Won                  5 (71%)", "Current run of wins  0",
+       "Best run of wins     3", ""},
+      {"Won at try 1  ##### 1",
+       "Won at try 2  #################### 4",
+       "Won at try 3  0",
+       "Won at try 4  0",
+       "Won at try 5  0",
+       "Won at try 6  0",
+       "Not won       ########## 2 (lost 1, given up 1)",
+       "",
+       "Record file: /home/ö/.local/state/zenkapur/record.txt",
+       "Lines not understood: 2"});
   EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", ""}, "#", 1), want);
 
   const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set"}, "█", 1);

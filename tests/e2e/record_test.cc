@@ -28,27 +28,21 @@ const std::string kBankId = "[0-9a-f]{16}";
 
 // /stats after two wins at try 2, a loss and a give-up, `bar` a bar's cell.
 std::vector<std::string> FourGamesStats(const std::string& path, std::string_view bar) {
-  return {"Games played         4",
-          "Won                  2 (50%)",
-          "Current run of wins  0",
-          "Best run of wins     2",
-          "",
-          "Days played          0",
-          "Days won             0",
-          "Current run of days  0",
-          "Best run of days     0",
-          "Today's word         not played yet",
-          "",
-          "Won at try 1  0",
-          "Won at try 2  " + Repeat(bar, 20) + " 2",
-          "Won at try 3  0",
-          "Won at try 4  0",
-          "Won at try 5  0",
-          "Won at try 6  0",
-          "Not won       " + Repeat(bar, 20) + " 2 (lost 1, given up 1)",
-          "",
-          "Record file: " + path,
-          "Lines not understood: 0"};
+  return StatsWithoutDays({"Games played         4",
+                           "Won                  2 (50%)",
+                           "Current run of wins  0",
+                           "Best run of wins     2",
+                           ""},
+                          {"Won at try 1  0",
+                           "Won at try 2  " + Repeat(bar, 20) + " 2",
+                           "Won at try 3  0",
+                           "Won at try 4  0",
+                           "Won at try 5  0",
+                           "Won at try 6  0",
+                           "Not won       " + Repeat(bar, 20) + " 2 (lost 1, given up 1)",
+                           "",
+                           "Record file: " + path,
+                           "Lines not understood: 0"});
 }
 
 std::string Joined(const std::vector<std::string>& lines, std::string_view end) {

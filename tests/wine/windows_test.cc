@@ -145,6 +145,17 @@ Options WithLocalAppData(const std::filesystem::path& local, std::vector<std::st
   return options;
 }
 
+// What a run with standard output to a file writes there, once it has
+// ended with status 0.
+std::string ToFile(Options options) {
+  options.out = Stream::kFile;
+  Session s(options);
+  if (!s.Start()) return "(did not start)";
+  if (!s.WaitForExit()) return "(did not end)\n" + s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  return s.StdoutBytes();
+}
+
 // One game won at the second try, kept in %LOCALAPPDATA%\ZenKAPur, and its
 // figures from /stats, in the console and redirected.
 TEST(WindowsRecord, AWonGameAndItsFigures) {
@@ -174,37 +185,25 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
 
   const std::string path = OnDriveZ(local) + "\\ZenKAPur\\record.txt";
   auto stats = [&](std::string_view bar) {
-    return std::vector<std::string>{"Games played         1",
-                                    "Won                  1 (100%)",
-                                    "Current run of wins  1",
-                                    "Best run of wins     1",
-                                    "",
-                                    "Days played          0",
-                                    "Days won             0",
-                                    "Current run of days  0",
-                                    "Best run of days     0",
-                                    "Today's word         not played yet",
-                                    "",
-                                    "Won at try 1  0",
-                                    "Won at try 2  " + Repeat(bar, 20) + " 1",
-                                    "Won at try 3  0",
-                                    "Won at try 4  0",
-                                    "Won at try 5  0",
-                                    "Won at try 6  0",
-                                    "Not won       0",
-                                    "",
-                                    "Record file: " + path,
-                                    "Lines not understood: 0"};
+    return StatsWithoutDays({"Games played         1",
+                             "Won                  1 (100%)",
+                             "Current run of wins  1",
+                             "Best run of wins     1",
+                             ""},
+                            {"Won at try 1  0",
+                             "Won at try 2  " + Repeat(bar, 20) + " 1",
+                             "Won at try 3  0",
+                             "Won at try 4  0",
+                             "Won at try 5  0",
+                             "Won at try 6  0",
+                             "Not won       0",
+                             "",
+                             "Record file: " + path,
+                             "Lines not understood: 0"});
   };
-  Options redirected = WithLocalAppData(local, {"/stats"});
-  redirected.out = Stream::kFile;
-  Session to_file(redirected);
-  ASSERT_TRUE(to_file.Start());
-  ASSERT_TRUE(to_file.WaitForExit()) << to_file.ScreenText();
-  EXPECT_EQ(to_file.ExitCode(), 0);
   std::string want;
   for (const std::string& line : stats("#")) want += line + "\r\n";
-  EXPECT_EQ(to_file.StdoutBytes(), want);
+  EXPECT_EQ(ToFile(WithLocalAppData(local, {"/stats"})), want);
 
   Session in_console(WithLocalAppData(local, {"/STATS"}));
   ASSERT_TRUE(in_console.Start());
@@ -223,13 +222,9 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
 TEST(WindowsDaily, TheTableEveryBuildGives) {
   Options options = WindowsOptions();
   options.args = {ZENKAPUR_DAY_WORDS_EXE, ZENKAPUR_SOURCE_DIR "/WORDS.DAT"};
-  options.out = Stream::kFile;
-  Session s(options);
-  ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
-  EXPECT_EQ(s.ExitCode(), 0) << s.StdoutBytes();
-  EXPECT_TRUE(std::regex_search(s.StdoutBytes(), std::regex("^([0-9]+) of \\1 cases as the table says")))
-      << s.StdoutBytes();
+  const std::string said = ToFile(options);
+  EXPECT_TRUE(std::regex_match(said, std::regex("([0-9]+) of \\1 cases as the table says\r?\n")))
+      << said;
 }
 
 // The game plays today's word, the one this system's calendar gives, and a
@@ -255,15 +250,10 @@ TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
     ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
     EXPECT_EQ(s.ExitCode(), 0);
   }
-  Options again = WithLocalAppData(local, {"/daily"});
-  again.out = Stream::kFile;
-  Session s(again);
-  ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
-  EXPECT_EQ(s.ExitCode(), 0);
-  EXPECT_TRUE(s.StdoutBytes().starts_with("The word of the day #" + std::to_string(day) +
-                                          " is done: given up before a guess.\r\n\r\n"))
-      << s.StdoutBytes();
+  const std::string again = ToFile(WithLocalAppData(local, {"/daily"}));
+  EXPECT_TRUE(again.starts_with("The word of the day #" + std::to_string(day) +
+                                " is done: given up before a guess.\r\n\r\n"))
+      << again;
   std::filesystem::remove_all(local);
 }
 
