@@ -220,6 +220,15 @@ TEST_F(Daily, ARecordThatCannotBeReadPlays) {
   EXPECT_EQ(End(), "  The word was WORLD");
 }
 
+// A bank without a whole word has no word of the day: the failure report
+// of any first game, not a division by nothing.
+TEST_F(Daily, AnEmptyBankFailsAsAnyFirstGame) {
+  WriteBank("ABCD");
+  EXPECT_EQ(Run("/daily", {"x", "x"}), 255);
+  EXPECT_EQ(device.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
+  EXPECT_EQ(RecordLines().size(), 0u);
+}
+
 // The calendar's days on the scripted device's fixed clock: local midnight
 // starts the next day, and one instant is another day east and west.
 TEST_F(Daily, LocalMidnightAndZones) {
