@@ -123,6 +123,11 @@ bool IsBankIdentity(std::string_view bank) {
          std::all_of(bank.begin(), bank.end(), [](char ch) { return HexValue(ch, true) >= 0; });
 }
 
+// The share of the games won, rounded half up; of at least one game.
+Text WonPercent(const RecordFigures& f) {
+  return std::to_string((f.won * 200 + f.played) / (2 * f.played));
+}
+
 // A label, the bar and the count.
 Text BarLine(const Text& label, int64_t count, int64_t most, std::string_view bar) {
   Text line = label;
@@ -346,7 +351,7 @@ std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
   std::vector<Text> lines;
   lines.push_back("Games played         " + std::to_string(f.played));
   Text won = "Won                  " + std::to_string(f.won);
-  if (f.played > 0) won += " (" + std::to_string((f.won * 200 + f.played) / (2 * f.played)) + "%)";
+  if (f.played > 0) won += " (" + WonPercent(f) + "%)";
   lines.push_back(won);
   lines.push_back("Current run of wins  " + std::to_string(f.current_run));
   lines.push_back("Best run of wins     " + std::to_string(f.best_run));
@@ -382,7 +387,7 @@ Text PanelText(const RecordFigures& f, int64_t today) {
   if (f.played == 0) return "No game kept yet.";
   const DayFigures d = DayFiguresOf(f, today);
   Text text = "Played " + std::to_string(f.played) + ", won " + std::to_string(f.won) + " (" +
-              std::to_string((f.won * 200 + f.played) / (2 * f.played)) + "%). Run of wins " +
+              WonPercent(f) + "%). Run of wins " +
               std::to_string(f.current_run) + ", best " + std::to_string(f.best_run) + ".";
   text += " Days played " + std::to_string(d.played) + ", won " + std::to_string(d.won) +
           ". Run of days " + std::to_string(d.current_run) + ", best " +
