@@ -326,6 +326,7 @@
     } catch (error) {
       if (run !== current) return;
       current.ended = true;
+      caption.textContent = '';
       state.textContent = `The program stopped on an error (${error}). ` +
                           'Press a key or tap the screen to start it again.';
       Say([state.textContent]);
