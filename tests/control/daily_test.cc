@@ -154,6 +154,23 @@ TEST_F(Daily, PlaysTheDaysWordFirstThenDrawsAtRandom) {
   EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
 }
 
+// Nothing on the screen tells the day's game from any other.
+TEST_F(Daily, TheScreenIsTheGamesOwn) {
+  EXPECT_EQ(Run("/daily", {}), -1);
+  EXPECT_TRUE(MatchesGolden("opening_colour"));
+  for (const std::vector<Text>& keys : std::vector<std::vector<Text>>{{"x"}, {"x", "cr"}}) {
+    device.fractions = {0.0f};
+    EXPECT_EQ(Run("", keys), -1);
+    const std::string ordinary = ScreenAsText();
+    EXPECT_EQ(Run("/daily", keys), -1);
+    EXPECT_EQ(ScreenAsText(), ordinary);
+  }
+  EXPECT_EQ(Run("/daily /mono", {"x"}), -1);
+  EXPECT_EQ(device.caption, "") << "a command tail of two switches is none";
+  EXPECT_EQ(Run("/DAILY", {"x"}), -1);
+  EXPECT_EQ(device.caption, "Word of the day #5");
+}
+
 TEST_F(Daily, AnOrdinaryGameIsNoDay) {
   device.fractions = {0.0f};
   ASSERT_EQ(Play("", {"crane"}), 0);
