@@ -124,7 +124,9 @@ target_compile_definitions(zenkapur_web_unit_tests PRIVATE
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)
-add_test(NAME web.unit COMMAND zenkapur_web_unit_tests)
+# One ctest entry a test, web.unit.<suite>.<test>, each run under node.
+include(GoogleTest)
+gtest_discover_tests(zenkapur_web_unit_tests TEST_PREFIX web.unit. DISCOVERY_TIMEOUT 60)
 
 # playwright-core as pinned by tests/web/package-lock.json, never a browser
 # of its own: the tests drive Debian's chromium (ZENKAPUR_CHROMIUM, else

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -48,16 +49,93 @@ inline void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes one UTF-8 character at s[i], advancing i; U+FFFD for a bad one.
-inline char32_t NextUtf8(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int more = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0xFFFD;
-  char32_t c = b0 & (0x3F >> more);
-  for (int k = 0; k < more; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+// UTF-8 read strictly, as the standard requires of a decoder: a lead byte
+// fixes its character's length and the range of the byte after it, so an
+// overlong form (C0 AF for '/'), a surrogate (ED A0 80) and anything past
+// U+10FFFF are refused. A lenient reading would let one character be spelt
+// several ways, and a typed or stored text mean what its bytes do not show.
+// Fed one byte at a time, for input that arrives in pieces.
+class Utf8Decoder {
+ public:
+  enum class Step : uint8_t {
+    kChar,    // the byte completed a character: Char()
+    kMore,    // a character has begun; more bytes to come
+    kBad,     // the byte starts no character; it is dropped
+    kBroken,  // the byte cannot continue the character begun, which is
+              // dropped; the byte itself is not taken
+  };
+
+  Step Feed(uint8_t b) {
+    if (need_ == 0) return Lead(b);
+    if (b < lo_ || b > hi_) {
+      Reset();
+      return Step::kBroken;
+    }
+    code_ = (code_ << 6) | (b & 0x3F);
+    lo_ = 0x80, hi_ = 0xBF;
+    return --need_ == 0 ? Step::kChar : Step::kMore;
   }
-  return c;
+  char32_t Char() const { return code_; }
+  // A character has begun and is not complete.
+  bool Pending() const { return need_ > 0; }
+  void Reset() { need_ = 0; }
+
+ private:
+  Step Lead(uint8_t b) {
+    lo_ = 0x80, hi_ = 0xBF;
+    if (b < 0x80) {
+      code_ = b;
+      return Step::kChar;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      need_ = 1;
+      code_ = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need_ = 2;
+      code_ = b & 0x0F;
+      if (b == 0xE0) lo_ = 0xA0;  // below: overlong
+      if (b == 0xED) hi_ = 0x9F;  // above: surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need_ = 3;
+      code_ = b & 0x07;
+      if (b == 0xF0) lo_ = 0x90;  // below: overlong
+      if (b == 0xF4) hi_ = 0x8F;  // above: past U+10FFFF
+    } else {
+      return Step::kBad;
+    }
+    return Step::kMore;
+  }
+
+  char32_t code_ = 0;
+  uint8_t need_ = 0;  // continuation bytes still to come
+  uint8_t lo_ = 0x80, hi_ = 0xBF;
+};
+
+// Decodes one character at s[i] (i < s.size()) into c, advancing i past it. False for a
+// bad one, with i past the bytes that cannot be a character (at least one).
+inline bool DecodeUtf8(std::string_view s, size_t& i, char32_t& c) {
+  Utf8Decoder decoder;
+  while (i < s.size()) {
+    switch (decoder.Feed(static_cast<uint8_t>(s[i]))) {
+      case Utf8Decoder::Step::kChar:
+        ++i;
+        c = decoder.Char();
+        return true;
+      case Utf8Decoder::Step::kMore:
+        ++i;
+        break;
+      case Utf8Decoder::Step::kBad:
+        ++i;
+        return false;
+      case Utf8Decoder::Step::kBroken:
+        return false;
+    }
+  }
+  return false;  // cut short by the end
+}
+
+// The same, U+FFFD for a bad character.
+inline char32_t NextUtf8(std::string_view s, size_t& i) {
+  char32_t c = 0;
+  return DecodeUtf8(s, i, c) ? c : 0xFFFD;
 }

@@ -102,7 +102,7 @@ TEST(BrowserKeys, KeydownsBecomeTheKeysOfPollKey) {
     const BrowserKey got = TranslateBrowserKey(c.event);
     std::vector<Text> keys;
     if (got.press) keys.push_back(got.key);
-    EXPECT_EQ(KeysInHex(keys), KeysInHex(c.keys)) << c.name;
+    EXPECT_EQ(KeyNames(keys), KeyNames(c.keys)) << c.name;
     EXPECT_EQ(got.claimed, c.claimed) << c.name;
   }
 }

@@ -140,7 +140,7 @@ TEST(WindowsKeys, RecordsBecomeTheKeysOfPollKey) {
   for (const RecordCase& c : kCases) {
     std::vector<Text> keys;
     TranslateWindowsKey(c.record, keys);
-    EXPECT_EQ(KeysInHex(keys), KeysInHex(c.keys)) << c.name;
+    EXPECT_EQ(KeyNames(keys), KeyNames(c.keys)) << c.name;
   }
 }
 

@@ -10,6 +10,10 @@
 
 #include "display/console/device.h"
 
+// How far the clock moves between two readings of a loop that waits by it,
+// in seconds: the most such a wait may run past its time.
+inline constexpr double kClockStep = kClockStepMs / 1000.0;
+
 // Thrown when the program waits with nothing left in the script.
 struct ScriptDone {};
 

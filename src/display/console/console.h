@@ -57,9 +57,11 @@ LocalDate LocalDateAt(int64_t unix_time);
 // never inside the screen; empty for none.
 void ShowCaption(std::string_view text);
 
-// Read again with no other console operation between, the clock sleeps a
-// few milliseconds first, so a tight loop on it yields the processor.
+// Read again with no other console operation between, the clock sleeps
+// kClockStepMs first, so a tight loop on it yields the processor; a loop
+// that waits by the clock ends within that step of its time.
 float ClockSeconds();
+inline constexpr int kClockStepMs = 4;
 void SeedRandom(double x);
 float RandomFraction();
 

@@ -43,30 +43,22 @@ bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 BrowserKey Key(Text text, bool claimed) { return BrowserKey{true, std::move(text), claimed}; }
 
-BrowserKey NamedKeyOf(uint16_t key, const BrowserKeyEvent& e) {
-  uint8_t mods = 0;
-  if (e.shift) mods |= pc::kShift;
-  if (e.ctrl) mods |= pc::kCtrl;
-  if (e.alt) mods |= pc::kAlt;
-  if (key >= pc::kF1) return Key(pc::KeyText(static_cast<pc::Key>(key), mods), key == pc::kF1);
-  if (key == '\t') return Key(e.shift ? pc::KeyText(pc::kBackTab, 0) : Text("\t"), false);
-  if (e.alt) {
-    const int scan = pc::AltScan(static_cast<uint8_t>(key));
-    return scan ? Key(pc::ScanKey(scan), false) : BrowserKey{};
-  }
+// A key the browser keeps its action for; none for an empty text.
+BrowserKey Unclaimed(Text text) { return text.empty() ? BrowserKey{} : Key(std::move(text), false); }
+
+BrowserKey NamedKeyOf(uint16_t key, const pc::Modifiers& held) {
+  if (key >= pc::kF1) return Key(pc::KeyText(static_cast<pc::Key>(key), held.Bits()), key == pc::kF1);
+  if (key == '\t') return Key(held.shift ? pc::KeyText(pc::kBackTab, 0) : Text("\t"), false);
+  if (held.Alt(key)) return Unclaimed(pc::AltKey(pc::AltScan(static_cast<uint8_t>(key))));
   // Ctrl turns Enter into LF and Backspace into DEL, as on the PC.
-  if (e.ctrl && key == '\r') return Key("\n", false);
-  if (e.ctrl && key == '\b') return Key("\x7f", false);
+  if (held.ctrl && key == '\r') return Key("\n", false);
+  if (held.ctrl && key == '\b') return Key("\x7f", false);
   return Key(Text(1, static_cast<char>(key)), true);
 }
 
-BrowserKey CharacterKeyOf(char32_t c, const BrowserKeyEvent& e) {
-  const bool alt_gr = e.ctrl && e.alt;
-  if (e.alt && !alt_gr) {
-    const int scan = c < 0x80 ? pc::AltScan(static_cast<uint8_t>(c)) : 0;
-    return scan ? Key(pc::ScanKey(scan), false) : BrowserKey{};
-  }
-  if (e.ctrl && !alt_gr) {
+BrowserKey CharacterKeyOf(char32_t c, const pc::Modifiers& held) {
+  if (held.Alt(c)) return Unclaimed(pc::AltKey(c < 0x80 ? pc::AltScan(static_cast<uint8_t>(c)) : 0));
+  if (held.ctrl && !held.AltGr(c)) {
     if (!IsLetter(c)) return {};
     const char code = static_cast<char>(c & 0x1F);
     return Key(Text(1, code), code == 3);
@@ -81,8 +73,9 @@ BrowserKey CharacterKeyOf(char32_t c, const BrowserKeyEvent& e) {
 BrowserKey TranslateBrowserKey(const BrowserKeyEvent& event) {
   if (event.meta) return {};
   if (IsModifierAlone(event.key)) return BrowserKey{true, {}, false};
+  const pc::Modifiers held{event.shift, event.ctrl, event.alt};
   for (const NamedKey& named : kNamedKeys)
-    if (event.key == named.name) return NamedKeyOf(named.key, event);
-  if (const char32_t c = SingleCharacter(event.key)) return CharacterKeyOf(c, event);
+    if (event.key == named.name) return NamedKeyOf(named.key, held);
+  if (const char32_t c = SingleCharacter(event.key)) return CharacterKeyOf(c, held);
   return {};
 }

@@ -299,8 +299,7 @@ void KeyDecoder::Reset() {
   alt_ = false;
   seq_.clear();
   need_ = 0;
-  tail_ = 0;
-  code_ = 0;
+  char_.Reset();
 }
 
 void KeyDecoder::Complete(std::vector<Text>& keys) {
@@ -374,102 +373,95 @@ void KeyDecoder::Ground(uint8_t b, std::vector<Text>& keys) {
     if (const int c = Cp437FromUnicode(b); c >= 0x80) keys.push_back(Text(1, static_cast<char>(c)));
     return;
   }
-  // The lead byte fixes the length and the range of the next byte, which
-  // excludes overlong forms, surrogates and code points past U+10FFFF.
-  if (b >= 0xC2 && b <= 0xDF) {
-    need_ = 1;
-    code_ = b & 0x1F;
-    lo_ = 0x80, hi_ = 0xBF;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need_ = 2;
-    code_ = b & 0x0F;
-    lo_ = b == 0xE0 ? 0xA0 : 0x80;
-    hi_ = b == 0xED ? 0x9F : 0xBF;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need_ = 3;
-    code_ = b & 0x07;
-    lo_ = b == 0xF0 ? 0x90 : 0x80;
-    hi_ = b == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return;
-  }
-  mode_ = Mode::kUtf8;
+  // A byte that starts no character is dropped.
+  if (char_.Feed(b) == Utf8Decoder::Step::kMore) mode_ = Mode::kUtf8;
 }
 
 void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
   switch (mode_) {
     case Mode::kGround:
-      Ground(b, keys);
-      return;
+      return Ground(b, keys);
     case Mode::kEscape:
-      if (seq_.size() == 1 && b == 0x1B) {
-        if (alt_) keys.push_back(kEscKey);  // ESC ESC ESC: the first was Esc
-        alt_ = true;
-        return;
-      }
-      if (seq_.size() == 1 && kStringIntroducers.find(static_cast<char>(b)) != std::string_view::npos) {
-        seq_ += static_cast<char>(b);
-        mode_ = Mode::kString;
-        return;
-      }
-      switch (NextStep(seq_, b)) {
-        case Step::kMore:
-          if (seq_.size() + 1 >= kMaxSeq) {
-            Reset();
-            mode_ = Mode::kDiscard;
-          } else {
-            seq_ += static_cast<char>(b);
-          }
-          return;
-        case Step::kDone:
-          seq_ += static_cast<char>(b);
-          if (seq_ == kMouseReport) {
-            // Button, column and row follow as raw bytes, letters among them.
-            Reset();
-            mode_ = Mode::kMouse;
-            need_ = 3;
-            return;
-          }
-          Complete(keys);
-          return;
-        case Step::kBad:
-          Flush(keys);
-          Ground(b, keys);
-          return;
-      }
-      return;
+      return Escape(b, keys);
     case Mode::kDiscard:
-      // An overlong sequence: swallowed up to its final byte.
-      if (b == '$' || (b >= 0x40 && b <= 0x7E)) {
-        Reset();
-      } else if (b < 0x20 || b > 0x3F) {
-        Reset();
-        Ground(b, keys);
-      }
-      return;
+      return Discard(b, keys);
     case Mode::kMouse:
-      Mouse(b, keys);
-      return;
+      return Mouse(b, keys);
     case Mode::kString:
     case Mode::kStringEsc:
-      String(b, keys);
-      return;
+      return String(b, keys);
     case Mode::kUtf8:
-      if (b < lo_ || b > hi_) {
+      return Character(b, keys);
+  }
+}
+
+void KeyDecoder::Escape(uint8_t b, std::vector<Text>& keys) {
+  if (seq_.size() == 1 && b == 0x1B) {
+    if (alt_) keys.push_back(kEscKey);  // ESC ESC ESC: the first was Esc
+    alt_ = true;
+    return;
+  }
+  if (seq_.size() == 1 && kStringIntroducers.find(static_cast<char>(b)) != std::string_view::npos) {
+    seq_ += static_cast<char>(b);
+    mode_ = Mode::kString;
+    return;
+  }
+  switch (NextStep(seq_, b)) {
+    case Step::kMore:
+      if (seq_.size() + 1 >= kMaxSeq) {
         Reset();
-        Ground(b, keys);
-        return;
-      }
-      code_ = (code_ << 6) | (b & 0x3F);
-      lo_ = 0x80, hi_ = 0xBF;
-      if (--need_ == 0) {
-        const int c = Cp437FromUnicode(code_);
-        Reset();
-        // Only the characters of the upper half: a typed glyph of a control
-        // code (♪ is 13, ← is 27) must not act as Enter or Esc.
-        if (c >= 0x80) keys.push_back(Text(1, static_cast<char>(c)));
+        mode_ = Mode::kDiscard;
+      } else {
+        seq_ += static_cast<char>(b);
       }
       return;
+    case Step::kDone:
+      return SequenceDone(b, keys);
+    case Step::kBad:
+      Flush(keys);
+      return Ground(b, keys);
+  }
+}
+
+void KeyDecoder::SequenceDone(uint8_t b, std::vector<Text>& keys) {
+  seq_ += static_cast<char>(b);
+  if (seq_ == kMouseReport) {
+    // Button, column and row follow as raw bytes, letters among them.
+    Reset();
+    mode_ = Mode::kMouse;
+    need_ = 3;
+    return;
+  }
+  Complete(keys);
+}
+
+// An overlong sequence: swallowed up to its final byte.
+void KeyDecoder::Discard(uint8_t b, std::vector<Text>& keys) {
+  if (b == '$' || (b >= 0x40 && b <= 0x7E)) {
+    Reset();
+  } else if (b < 0x20 || b > 0x3F) {
+    Reset();
+    Ground(b, keys);
+  }
+}
+
+// The bytes after a UTF-8 character's lead byte.
+void KeyDecoder::Character(uint8_t b, std::vector<Text>& keys) {
+  switch (char_.Feed(b)) {
+    case Utf8Decoder::Step::kMore:
+      return;
+    case Utf8Decoder::Step::kChar: {
+      const int c = Cp437FromUnicode(char_.Char());
+      Reset();
+      // Only the characters of the upper half: a typed glyph of a control
+      // code (♪ is 13, ← is 27) must not act as Enter or Esc.
+      if (c >= 0x80) keys.push_back(Text(1, static_cast<char>(c)));
+      return;
+    }
+    case Utf8Decoder::Step::kBad:
+    case Utf8Decoder::Step::kBroken:
+      Reset();
+      return Ground(b, keys);
   }
 }
 
@@ -477,21 +469,25 @@ void KeyDecoder::Byte(uint8_t b, std::vector<Text>& keys) {
 // lead byte and its continuation bytes. A lead byte that no continuation
 // follows was a raw coordinate after all.
 void KeyDecoder::Mouse(uint8_t b, std::vector<Text>& keys) {
-  if (tail_ > 0) {
-    if (b >= 0x80 && b <= 0xBF) {
-      if (--tail_ == 0 && need_ == 0) Reset();
-      return;
-    }
-    tail_ = 0;
-    if (need_ == 0) {
-      Reset();
-      Ground(b, keys);
-      return;
+  if (char_.Pending()) {
+    switch (char_.Feed(b)) {
+      case Utf8Decoder::Step::kMore:
+        return;
+      case Utf8Decoder::Step::kChar:
+        if (need_ == 0) Reset();
+        return;
+      case Utf8Decoder::Step::kBad:
+      case Utf8Decoder::Step::kBroken:
+        if (need_ == 0) {
+          Reset();
+          return Ground(b, keys);
+        }
+        break;  // b is the next character
     }
   }
   --need_;
-  if (b >= 0xC2 && b <= 0xF4) tail_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-  if (need_ == 0 && tail_ == 0) Reset();
+  if (b >= 0x80) char_.Feed(b);  // a lead byte begins a character
+  if (need_ == 0 && !char_.Pending()) Reset();
 }
 
 // Inside a control string: nothing of it is kept, nothing of it is a key.

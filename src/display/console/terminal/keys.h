@@ -73,10 +73,15 @@ class KeyDecoder {
   };
   enum class Mode : uint8_t { kGround, kEscape, kDiscard, kMouse, kUtf8, kString, kStringEsc };
 
+  // Byte hands each byte to the method of the mode it arrives in.
   void Byte(uint8_t b, std::vector<Text>& keys);
   void Ground(uint8_t b, std::vector<Text>& keys);
+  void Escape(uint8_t b, std::vector<Text>& keys);
+  void SequenceDone(uint8_t b, std::vector<Text>& keys);
+  void Discard(uint8_t b, std::vector<Text>& keys);
   void Mouse(uint8_t b, std::vector<Text>& keys);
   void String(uint8_t b, std::vector<Text>& keys);
+  void Character(uint8_t b, std::vector<Text>& keys);
   void Complete(std::vector<Text>& keys);
   void Flush(std::vector<Text>& keys);
   bool Resolve(std::string_view seq, KeyId& id) const;
@@ -92,10 +97,8 @@ class KeyDecoder {
   Mode mode_ = Mode::kGround;
   bool alt_ = false;  // an ESC came before the sequence
   std::string seq_;   // the sequence so far, from its ESC; bounded
-  char32_t code_ = 0;
-  int need_ = 0;  // UTF-8 continuation bytes, or mouse report characters, still to come
-  int tail_ = 0;  // continuation bytes of a mouse report's character
-  uint8_t lo_ = 0x80, hi_ = 0xBF;
+  Utf8Decoder char_;  // a UTF-8 character, typed or a mouse report's
+  int need_ = 0;      // mouse report characters still to come
   int64_t last_ms_ = 0;
   int delay_ms_ = kEscDelayMs;
 };

@@ -75,28 +75,21 @@ bool IsModifier(uint16_t vk) {
 Text KeyOf(const WindowsKeyRecord& r) {
   if (IsModifier(r.virtual_key)) return {};
   const uint32_t state = r.control_state;
-  const bool shift = state & winkey::kShift;
-  const bool ctrl = state & (winkey::kLeftCtrl | winkey::kRightCtrl);
-  const bool alt = state & (winkey::kLeftAlt | winkey::kRightAlt);
-  uint8_t mods = 0;
-  if (shift) mods |= pc::kShift;
-  if (ctrl) mods |= pc::kCtrl;
-  if (alt) mods |= pc::kAlt;
+  const pc::Modifiers held{(state & winkey::kShift) != 0,
+                           (state & (winkey::kLeftCtrl | winkey::kRightCtrl)) != 0,
+                           (state & (winkey::kLeftAlt | winkey::kRightAlt)) != 0};
 
   if (const uint16_t named = NamedKeyOf(r.virtual_key))
-    return pc::KeyText(static_cast<pc::Key>(named), mods);
-  if (r.virtual_key == winkey::kTab && shift && !ctrl && !alt) return pc::KeyText(pc::kBackTab, 0);
+    return pc::KeyText(static_cast<pc::Key>(named), held.Bits());
+  if (r.virtual_key == winkey::kTab && held.shift && !held.ctrl && !held.alt)
+    return pc::KeyText(pc::kBackTab, 0);
 
   char16_t ch = r.character;
-  if (ch == 0 && !ctrl) ch = CodeOf(r.virtual_key);
-  const bool alt_gr = alt && ctrl && ch >= 0x20;
-  if (alt && !alt_gr) {
-    const int scan = AltKeyScan(r);
-    return scan ? pc::ScanKey(scan) : Text{};
-  }
+  if (ch == 0 && !held.ctrl) ch = CodeOf(r.virtual_key);
+  if (held.Alt(ch)) return pc::AltKey(AltKeyScan(r));
   if (ch == 0) {
     // Ctrl+2 is the PC's NUL key.
-    if (ctrl && r.virtual_key == '2') return pc::ScanKey(3);
+    if (held.ctrl && r.virtual_key == '2') return pc::ScanKey(3);
     return {};
   }
   if (ch < 0x80) return Text(1, static_cast<char>(ch));
