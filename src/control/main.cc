@@ -1,5 +1,6 @@
 // The top level: the command line, the opening and one game after another.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -24,19 +25,19 @@ bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
 }
 
-// The summary of the word of the day once it is finished, for the
-// ordinary screen when the program ends.
-std::vector<Text> gDaySummary;
+// Finished games the record could not keep, said once the terminal is
+// given back.
+int64_t gNotKept = 0;
 
 int64_t Today(const LocalDate& date) { return DayNumber(date.year, date.month, date.day); }
 
 // Lines of UTF-8 as the ordinary output shows them.
-void PutUtf8Lines(const std::vector<Text>& lines) {
-  for (const Text& line : lines) PutUtf8Line(line);
+void PutLocalLines(const std::vector<Text>& lines) {
+  for (const Text& line : lines) PutLocalLine(line);
 }
 
 // The game that has just ended, as one line of the player's record. What
-// the system refuses is no concern of the game's.
+// the system refuses is no concern of the game's screen.
 FinishedGame KeepFinishedGame(std::optional<int64_t> day) {
   FinishedGame game;
   game.when = LocalTimeStamp();
@@ -49,19 +50,26 @@ FinishedGame KeepFinishedGame(std::optional<int64_t> day) {
   game.guesses.assign(GameState.Guesses, GameState.Guesses + entered);
   game.bank = BankIdentity(WordBank.BankText);
   game.day = day;
-  AppendToRecord(RecordLine(game));
+  RecordPlace refused;
+  if (!AppendToRecord(RecordLine(game), &refused)) LeaveClosingNote(NotKeptText(++gNotKept, refused));
   return game;
 }
 
 // On a terminal the lines become code page 437, which it shows as glyphs
-// or their stand-ins; elsewhere they go out as they are, in plain ASCII
-// but for the path.
+// or their stand-ins, but for the path's, which it shows as the system's
+// own characters; elsewhere they go out as they are, in plain ASCII but for
+// the path.
 void ShowRecord() {
   const RecordContents record = ReadRecord();
   const bool terminal = OutputIsTerminal();
-  for (const Text& line : StatsText(RecordFiguresOf(record.text, record.cut), record.place,
-                                    terminal ? "█" : "#", Today(LocalDateNow())))
-    PutLine(terminal ? Cp437(line) : line);
+  for (const Text& line :
+       StatsText(RecordFiguresOf(record.text, record.cut), record.place, terminal ? "█" : "#",
+                 Today(LocalDateNow()))) {
+    if (line.starts_with(kRecordFileLabel))
+      PutLocalLine(line);
+    else
+      PutLine(terminal ? Cp437(line) : line);
+  }
 }
 
 // The last finished game's summary.
@@ -72,7 +80,7 @@ void ShowShare() {
     PutLine("No finished game to share yet.");
     return;
   }
-  PutUtf8Lines(ShareText(last, PlainIsUtf8()));
+  PutLocalLines(ShareText(last, PlainIsUtf8()));
 }
 
 // True when the record holds `day`'s word as finished; its result is then
@@ -81,7 +89,7 @@ bool DayIsDone(int64_t day, int64_t seconds_left) {
   const RecordContents record = ReadRecord();
   FinishedGame done;
   if (!DayGame(record.text, record.cut, day, done)) return false;
-  PutUtf8Lines(DayDoneText(done, seconds_left, PlainIsUtf8()));
+  PutLocalLines(DayDoneText(done, seconds_left, PlainIsUtf8()));
   return true;
 }
 
@@ -143,7 +151,8 @@ void OneGame(std::optional<int64_t> day) {
   }
   HelpKeyCheck();
   const FinishedGame game = KeepFinishedGame(day);
-  if (day) gDaySummary = ShareText(game, PlainIsUtf8());
+  // Once the terminal is given back, where the player can copy it.
+  if (day) LeaveClosingLines(ShareText(game, PlainIsUtf8()));
   EndOfGame();
 }
 
@@ -215,9 +224,6 @@ int RunProgram(const Text& command_tail) {
       FailureReport("Out of memory", kMemoryPlace);
     }
   } catch (const ProgramExit& exit) {
-    // With the terminal given back, where the player can copy it.
-    if (exit.status == 0 && !gDaySummary.empty()) PutUtf8Lines(gDaySummary);
-    gDaySummary.clear();
     return exit.status;
   }
 }

@@ -257,5 +257,31 @@ TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
   std::filesystem::remove_all(local);
 }
 
+// A record.txt with another name elsewhere is not the player's: /stats says
+// so and reads nothing, and a game adds nothing to it.
+TEST(WindowsRecord, AHardLinkIsNotThePlayersOwn) {
+  char pattern[] = "/tmp/zenkapur-local-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path local = pattern;
+  std::filesystem::create_directories(local / "ZenKAPur");
+  const std::string victim = "setting=1\n";
+  std::ofstream(local / "victim.conf", std::ios::binary) << victim;
+  std::filesystem::create_hard_link(local / "victim.conf", local / "ZenKAPur" / "record.txt");
+
+  Session game(WithLocalAppData(local));
+  ASSERT_TRUE(StartGame(game, CarteBank()));
+  ASSERT_TRUE(GiveUpAndEnd(game));
+  EXPECT_EQ(game.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(local / "victim.conf"), victim) << "written through a hard link";
+
+  const std::string stats = ToFile(WithLocalAppData(local, {"/stats"}));
+  EXPECT_NE(stats.find("Record file: " + OnDriveZ(local) +
+                                     "\\ZenKAPur\\record.txt (not read or written: record.txt has 2 "
+                                     "hard links, so it is not the player's own)\r\n"),
+            std::string::npos)
+      << stats;
+  std::filesystem::remove_all(local);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -23,6 +24,9 @@ void SetColor(int color);
 void MoveCursor(int row, int col);
 void PutText(std::string_view s);
 void PutLine(std::string_view s);
+// Before SetTextMode only: a line of the system's own text, UTF-8 (a path),
+// which goes out as the output can show it rather than as code page 437.
+void PutLocalLine(std::string_view s);
 // Standard output is a terminal (the console on Windows, the page in the
 // browser), so that ordinary output may use code page 437's blocks.
 bool OutputIsTerminal();
@@ -36,10 +40,9 @@ Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
 
-// Ordinary output (outside the text mode) shows UTF-8 text, which
-// PutUtf8Line writes there as it is.
+// Ordinary output (outside the text mode) shows UTF-8 text as itself
+// (PutLocalLine).
 bool PlainIsUtf8();
-void PutUtf8Line(std::string_view utf8);
 
 // The local calendar date now, and the seconds from now to its end at the
 // next local midnight.
@@ -93,6 +96,21 @@ struct ProgramExit {
 
 // Gives the terminal back as it was found. Safe to call more than once.
 void ConsoleShutdown();
+
+// A line for standard error once the terminal is given back, "zenkapur: "
+// and `note`; it replaces one left before, and an empty one is none.
+void LeaveClosingNote(std::string_view note);
+// Lines of UTF-8 for standard output once the terminal is given back, as
+// PutLocalLine writes them, before the closing words of a program that ends
+// with status 0; they replace any left before.
+void LeaveClosingLines(std::vector<Text> lines);
+// After ConsoleShutdown: writes the closing lines, then says on standard
+// error what is left to say (a failure's reason, the closing note, and why
+// ordinary output, the about text, /stats or these lines, could not be
+// written) and gives the exit status: `status`,
+// or 1 where ordinary output or these lines could not be written; a
+// failure report's 255 stays. A file size limit ends nothing here.
+int ClosingWords(int status);
 
 // A place that can fail, with its own address in the failure report: the
 // high half is the segment, the low half the offset. Each subsystem names

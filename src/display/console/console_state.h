@@ -31,6 +31,9 @@ struct ConsoleState {
   // out: the first this many of the queue.
   size_t before_request = 0;
   Text failure_reason;                // said after the failure report
+  Text closing_note;                  // said at the end
+  std::vector<Text> closing_lines;    // written at the end, UTF-8
+  int output_error = 0;               // the first refusal of ordinary output
 };
 
 extern ConsoleState gConsole;

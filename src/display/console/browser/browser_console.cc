@@ -88,13 +88,13 @@ void BrowserDevice::Tap() {
 
 double BrowserDevice::Now() { return PageNow(); }
 
-void BrowserDevice::WritePlain(std::string_view text, bool line_end) {
-  const std::string utf8 = Cp437ToUtf8(text);
-  PageWrite(utf8.data(), static_cast<int>(utf8.size()), line_end);
+bool BrowserDevice::WritePlain(std::string_view text, bool line_end) {
+  return WriteLocal(Cp437ToUtf8(text), line_end);
 }
 
-void BrowserDevice::WritePlainUtf8(std::string_view utf8, bool line_end) {
-  PageWrite(utf8.data(), static_cast<int>(utf8.size()), line_end);
+bool BrowserDevice::WriteLocal(std::string_view text, bool line_end) {
+  PageWrite(text.data(), static_cast<int>(text.size()), line_end);
+  return true;
 }
 
 void BrowserDevice::Caption(std::string_view text) {

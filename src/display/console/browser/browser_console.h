@@ -31,9 +31,9 @@ class BrowserDevice : public ConsoleDevice {
   bool Redirected() override { return false; }
   // The page shows the blocks of the bars.
   bool OutputIsTerminal() override { return true; }
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
+  bool WriteLocal(std::string_view text, bool line_end) override;
   bool PlainIsUtf8() override { return true; }
-  void WritePlainUtf8(std::string_view utf8, bool line_end) override;
   void Caption(std::string_view text) override;
 
   // A keydown or a tap from the page; true when the page should keep the
