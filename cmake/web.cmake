@@ -16,9 +16,12 @@
 # exceptions under Asyncify. The page starts each run in a fresh instance.
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
-set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenkapur_tap
-  _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_summary)
-list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
+# The exports are those the page protocol names.
+set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser_page.h")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
+file(STRINGS "${protocol}" exports REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
+list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
+list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
 target_link_libraries(zenkapur PRIVATE zenkapur_shared zenkapur_record zenkapur_guess)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH

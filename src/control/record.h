@@ -91,6 +91,7 @@ bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
 struct RecordPlace {
   Text where;  // the file's path as the system names it; empty: none
   Text note;   // why it was not read, or not all of it; empty when all was
+  Text refused;  // why no game can be kept there now; empty when one can
 };
 
 // The lines of /stats, UTF-8 without line ends: the figures, a bar for each

@@ -1,29 +1,51 @@
 // The record in the page's local storage, under the key zenkapur.record: the
-// same lines a file holds, in one string. The page has one thread, so an
-// append (a read and a write of the key) is never split by another of the
-// page's; storage that is refused or full (a private window, storage turned
-// off) leaves the game as it is. The page is told of each line kept, so
-// that it shows the figures again.
+// same lines a file holds, in one string. An append reads the key and writes
+// it back, so pages of the site open at once take turns under a lock of the
+// browser's (Web Locks), and a game ended in two tabs at one moment keeps
+// both lines; a browser without Web Locks appends at once, as one tab does.
+// Storage that is refused or full (a private window, storage turned off)
+// leaves the game as it is, and the figures say why no game is kept. The
+// page is told of each line kept, so that it shows the figures again.
 #include <emscripten.h>
 
 #include "control/record_file.h"
+#include "display/console/browser_page.h"
 
 namespace {
 
 constexpr char kWhere[] = "the page's local storage (zenkapur.record)";
 
 // clang-format off
-EM_JS(int, StorageAppend, (const char* line, int length), {
+EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
+  const key = "zenkapur.record";
+  const text = UTF8ToString(line, length);
+  const append = () => {
+    try {
+      const old = localStorage.getItem(key) || "";
+      const torn = old.length > 0 && !old.endsWith("\n");
+      localStorage.setItem(key, old + (torn ? "\n" : "") + text);
+      return 1;
+    } catch (error) {
+      return 0;
+    }
+  };
+  if (!navigator.locks) return append();
   try {
-    const key = "zenkapur.record";
-    const old = localStorage.getItem(key) || "";
-    const torn = old.length > 0 && !old.endsWith("\n");
-    localStorage.setItem(key, old + (torn ? "\n" : "") + UTF8ToString(line, length));
+    return await navigator.locks.request(key, append);
   } catch (error) {
-    return 0;
+    return append();  // locks refused (an opaque origin): as without them
   }
-  if (Module.zenkapurPage && Module.zenkapurPage.recorded) Module.zenkapurPage.recorded();
-  return 1;
+});
+// Why a game could not be kept now, or "" where one can: a line's worth
+// written beside the record and taken away again.
+EM_JS(int, StorageRefusal, (), {
+  try {
+    localStorage.setItem("zenkapur.probe", "x".repeat(256));
+    localStorage.removeItem("zenkapur.probe");
+    return 0;
+  } catch (error) {
+    return error && error.name === "QuotaExceededError" ? 1 : 2;  // else SecurityError
+  }
 });
 // The record's length in UTF-8 bytes; -1 where there is none, -2 where the
 // storage is refused. Its bytes wait for StorageCopy, so that the record is
@@ -59,7 +81,9 @@ Text LocalTimeStamp() {
 }
 
 bool AppendToRecord(std::string_view line) {
-  return StorageAppend(line.data(), static_cast<int>(line.size())) != 0;
+  if (StorageAppend(line.data(), static_cast<int>(line.size())) == 0) return false;
+  PageRecorded();
+  return true;
 }
 
 void SettleRecord() {}
@@ -67,9 +91,15 @@ void SettleRecord() {}
 RecordContents ReadRecord() {
   RecordContents contents;
   contents.place.where = kWhere;
+  const int refusal = StorageRefusal();
+  if (refusal != 0)
+    contents.place.refused = refusal == 1 ? "the browser's local storage for this site is full"
+                                          : "the browser refuses this site local storage";
   const double length = StorageLength();
   if (length < 0) {
-    contents.place.note = length == -1 ? "no game kept yet" : "not read: the page may keep nothing";
+    contents.place.note = !contents.place.refused.empty() ? "games are not kept: " + contents.place.refused
+                          : length == -1                  ? "no game kept yet"
+                                                          : "not read: the page may keep nothing";
     return contents;
   }
   contents.cut = length > static_cast<double>(kLongestRecordRead);
@@ -77,6 +107,8 @@ RecordContents ReadRecord() {
     contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
   contents.text.resize(static_cast<size_t>(contents.cut ? kLongestRecordRead : length));
   StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
+  if (!contents.place.refused.empty())
+    contents.place.note = "games are not kept: " + contents.place.refused;
   return contents;
 }
 

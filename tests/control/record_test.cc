@@ -399,9 +399,9 @@ TEST(StatsText, FiguresBarsAndPlace) {
       "Record file: /home/ö/.local/state/zenkapur/record.txt",
       "Lines not understood: 2",
   };
-  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", ""}, "#"), want);
+  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", "", ""}, "#"), want);
 
-  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set"}, "█");
+  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set", ""}, "█");
   EXPECT_EQ(none[1], "Won                  0");
   EXPECT_EQ(none[11], "Not won       0");
   EXPECT_EQ(none[13], "Record file: none (HOME is not set)");
