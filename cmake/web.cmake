@@ -3,7 +3,9 @@
 # any static host serves as it is, a zip of it, and the browser's tests.
 #
 #   index.html     the page             zenkapur.js    the program's loader
-#   page.js        the page's script    zenkapur.wasm  the program
+#   *.js           the page's modules   zenkapur.wasm  the program
+#   sw.js          the service worker, which keeps the site for playing offline
+#   manifest.webmanifest, icon-192.png, icon-512.png   for installing it
 #   font.bin       the VGA 8 x 16 glyphs of code page 437, 16 bytes each
 #   FONT-NOTICE.txt   where the font comes from, and its notice
 #   WORDS.DAT      the word bank        WORDS-NOTICE.txt  the word lists' notice
@@ -53,16 +55,36 @@ add_custom_command(OUTPUT "${ZENKAPUR_SITE}/font.bin"
   DEPENDS web_font "${ZENKAPUR_WEB_FONT}" "${ZENKAPUR_WEB_FONT_FALLBACK}"
   COMMENT "Making the page's font")
 
-set(ZENKAPUR_SITE_FILES index.html page.js zenkapur.js zenkapur.wasm font.bin FONT-NOTICE.txt
-  WORDS.DAT WORDS-NOTICE.txt LICENSE.txt)
+# The page: its modules, loaded as they are (no build step), and what
+# installs it.
+set(ZENKAPUR_PAGE_FILES index.html main.js run.js screen.js words.js keyboard.js record.js input.js
+  offline.js manifest.webmanifest)
+# The icons, from the one the desktop menu shows.
+find_program(ZENKAPUR_RSVG rsvg-convert REQUIRED)
+set(icons)
+foreach(size 192 512)
+  add_custom_command(OUTPUT "${ZENKAPUR_SITE}/icon-${size}.png"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZENKAPUR_SITE}"
+    COMMAND "${ZENKAPUR_RSVG}" -w ${size} -h ${size} -o "${ZENKAPUR_SITE}/icon-${size}.png"
+      "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg"
+    DEPENDS "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg")
+  list(APPEND icons "${ZENKAPUR_SITE}/icon-${size}.png")
+endforeach()
+# What the service worker keeps: every file of the site but itself.
+set(ZENKAPUR_KEPT_FILES ${ZENKAPUR_PAGE_FILES} icon-192.png icon-512.png zenkapur.js zenkapur.wasm
+  font.bin FONT-NOTICE.txt WORDS.DAT WORDS-NOTICE.txt LICENSE.txt)
+set(ZENKAPUR_SITE_FILES ${ZENKAPUR_KEPT_FILES} sw.js)
 
 # The page's stanza of debian/copyright tells of the font.
 zenkapur_copyright_field("\nFiles: src/web/*\n" Comment font_notice)
 string(REGEX REPLACE "^[^\n]*\n[^\n]*\n\n" "" font_notice "${font_notice}")
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" CONTENT "${font_notice}\n" @ONLY)
 set(copies)
-foreach(pair IN ITEMS
-    "src/web/index.html:index.html" "src/web/page.js:page.js" "WORDS.DAT:WORDS.DAT"
+set(page_pairs)
+foreach(name IN LISTS ZENKAPUR_PAGE_FILES)
+  list(APPEND page_pairs "src/web/${name}:${name}")
+endforeach()
+foreach(pair IN ITEMS ${page_pairs} "WORDS.DAT:WORDS.DAT"
     "LICENSE:LICENSE.txt" "${ZENKAPUR_WORDS_NOTICE}:WORDS-NOTICE.txt"
     "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt:FONT-NOTICE.txt")
   string(REPLACE ":" ";" pair "${pair}")
@@ -79,12 +101,22 @@ add_custom_command(OUTPUT "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/zenka
     "$<TARGET_FILE_DIR:zenkapur>/zenkapur.wasm" "${ZENKAPUR_SITE}"
   DEPENDS zenkapur)
 
+list(TRANSFORM ZENKAPUR_KEPT_FILES PREPEND "${ZENKAPUR_SITE}/" OUTPUT_VARIABLE kept)
+list(JOIN ZENKAPUR_KEPT_FILES "," kept_names)
+add_custom_command(OUTPUT "${ZENKAPUR_SITE}/sw.js"
+  COMMAND "${CMAKE_COMMAND}" "-DSITE=${ZENKAPUR_SITE}" "-DFILES=${kept_names}"
+    "-DTEMPLATE=${PROJECT_SOURCE_DIR}/src/web/sw.js.in" "-DOUTPUT=${ZENKAPUR_SITE}/sw.js"
+    -P "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  DEPENDS ${kept} "${PROJECT_SOURCE_DIR}/src/web/sw.js.in" "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  COMMENT "Making the site's service worker")
+
 set(ZENKAPUR_WEB_ZIP "${CMAKE_BINARY_DIR}/zenkapur-${PROJECT_VERSION}-web.zip")
 add_custom_command(OUTPUT "${ZENKAPUR_WEB_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZENKAPUR_WEB_ZIP}" --format=zip --mtime=2026-01-01
     -- ${ZENKAPUR_SITE_FILES}
   WORKING_DIRECTORY "${ZENKAPUR_SITE}"
-  DEPENDS ${copies} "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/font.bin"
+  DEPENDS ${copies} ${icons} "${ZENKAPUR_SITE}/sw.js" "${ZENKAPUR_SITE}/zenkapur.js"
+    "${ZENKAPUR_SITE}/font.bin"
   COMMENT "Zipping the site")
 add_custom_target(zenkapur_site ALL DEPENDS "${ZENKAPUR_WEB_ZIP}")
 

@@ -95,16 +95,26 @@ describe("a player's WORDS.DAT", () => {
     await page.context().close();
   });
 
-  test('by the picker: the program starts again on it', async () => {
+  test('by the picker: the program starts again on it, once the player agrees to leave the game', async () => {
     const page = await OpenGame(env, { bank: null });
     await StartGame(page);
-    await page.setInputFiles('#bank', { name: 'WORDS.DAT', mimeType: 'application/octet-stream',
-                                        buffer: Buffer.from('HOUSE') });
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.message());
+      return asked.length === 1 ? dialog.dismiss() : dialog.accept();
+    });
+    const file = { name: 'WORDS.DAT', mimeType: 'application/octet-stream', buffer: Buffer.from('HOUSE') };
+    await page.setInputFiles('#bank', file);
+    await page.waitForTimeout(200);
+    // Refused: the game goes on, no help of a new run.
+    assert.ok((await Screen(page))[20].includes('Guess 1/6'));
+    await page.setInputFiles('#bank', file);
     await WaitForHelp(page);
     await page.keyboard.press(' ');
     await WaitForText(page, 'Guess 1/6');
     await Guess(page, 1, 'house');
     await WaitForText(page, '  Genius! The word was HOUSE', 23);
+    assert.deepEqual(asked, Array(2).fill('Start again with WORDS.DAT? The game under way is left.'));
     await page.context().close();
   });
 
@@ -118,6 +128,7 @@ describe("a player's WORDS.DAT", () => {
       data.items.add(new File([bytes], 'WORDS.DAT'));
       return data;
     }, kLong);
+    page.once('dialog', (dialog) => dialog.accept());
     await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
     await WaitForText(page, 'Illegal function call in module ZENKAPUR');
     assert.deepEqual(requests, []);
@@ -134,13 +145,13 @@ describe('taps and buttons, on a phone-sized window', () => {
     return { x: box.x + (col - 0.5) * box.width / 40, y: box.y + (row - 0.5) * box.height / 25 };
   }
 
-  test('the screen fits the width at 4:3, and every button is on the page', async () => {
+  test('the screen fits the width at 4:3, and every key is on the page', async () => {
     const page = await OpenGame(env, { context: kPhone });
     await WaitForHelp(page);
     const box = await page.locator('#screen').boundingBox();
     assert.ok(box.width <= 360 && box.width >= 300, `width ${box.width}`);
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.02, `${box.width} x ${box.height}`);
-    for (const name of ['Enter', 'Backspace', 'Esc', 'Help (F1)', 'Y', 'N']) {
+    for (const name of ['Enter', 'Backspace', 'Esc', 'Help (F1)', 'Y, not tried', 'N, not tried']) {
       const button = page.getByRole('button', { name, exact: true });
       const at = await button.boundingBox();
       assert.ok(at && at.y > box.y + box.height && at.x >= 0 && at.x + at.width <= 360, name);
@@ -160,7 +171,9 @@ describe('taps and buttons, on a phone-sized window', () => {
       await page.touchscreen.tap(point.x, point.y);
     }
     await WaitForText(page, '│C││R││A││N││E│', 6);
-    const tap = (name) => page.getByRole('button', { name, exact: true }).tap();
+    // Y and N from the letter keys, shown on a touch screen.
+    const tap = (name) => (name.length === 1 ? page.locator(`#letters [data-key="${name.toLowerCase()}"]`)
+                                             : page.getByRole('button', { name, exact: true })).tap();
     await tap('Backspace');
     await WaitForText(page, '│C││R││A││N││ │', 6);
     await tap('Esc');

@@ -50,9 +50,11 @@ export async function Launch() {
 }
 
 // A new page on the game, its WORDS.DAT the given bytes (null: the site's
-// own), after `before` has set up the page (a fake clock, say).
+// own), after `before` has set up the page (a fake clock, say). The
+// service worker is blocked unless the context allows it, as the routes
+// that hand the page its bank do not see a worker's requests.
 export async function OpenGame(env, { query = '', bank = kOneWord, context = {}, before } = {}) {
-  const browserContext = await env.browser.newContext(context);
+  const browserContext = await env.browser.newContext({ serviceWorkers: 'block', ...context });
   const page = await browserContext.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
