@@ -32,17 +32,8 @@ async function Compile(name) {
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
-function NotServed() {
-  state.textContent = 'The game must be served over HTTP, not opened as a file: ' +
-    'run tools/play web in its source folder, or serve this folder with any static web server ' +
-    '(python3 -m http.server, say), and open the address it gives.';
-  Say([state.textContent]);
-  for (const control of document.querySelectorAll('button, input')) control.disabled = true;
-}
-
-if (location.protocol === 'file:') {
-  NotServed();
-} else {
+// Opened as a file, the page's own script has said why nothing plays.
+if (location.protocol !== 'file:') {
   KeepOffline();
   (async () => {
     try {

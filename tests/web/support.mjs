@@ -25,7 +25,7 @@ export const kGiveUp = 'Give up (Y/N)?';
 export const kNotInBank = 'Not in word bank!';
 
 // chromium from ZENKAPUR_CHROMIUM, else from PATH.
-function Chromium() {
+export function Chromium() {
   if (process.env.ZENKAPUR_CHROMIUM) return process.env.ZENKAPUR_CHROMIUM;
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
