@@ -1,8 +1,10 @@
 // The record in the page's local storage, under the key zenkapur.record: the
 // same lines a file holds, in one string. An append reads the key and writes
 // it back, so pages of the site open at once take turns under a lock of the
-// browser's (Web Locks), and a game ended in two tabs at one moment keeps
-// both lines; a browser without Web Locks appends at once, as one tab does.
+// browser's (Web Locks), and a line another tab's write dropped is appended
+// again, so a game ended in two tabs at one moment keeps both lines. A
+// browser without Web Locks appends at once, and mends a dropped line the
+// same way.
 // Storage that is refused or full (a private window, storage turned off)
 // leaves the game as it is, and the figures say why no game is kept. The
 // page is told of each line kept, so that it shows the figures again.
@@ -29,12 +31,22 @@ EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
       return 0;
     }
   };
-  if (!navigator.locks) return append();
-  try {
-    return await navigator.locks.request(key, append);
-  } catch (error) {
-    return append();  // locks refused (an opaque origin): as without them
+  // Locks refused (an opaque origin): as without them.
+  const locked = (f) => (navigator.locks ? navigator.locks.request(key, f).catch(f) : f());
+  const kept = await locked(append);
+  if (kept) {
+    // Each tab has a copy of the storage that the browser brings up to date
+    // a moment after another's write, so a tab that took the lock next may
+    // still have appended to a copy without this line, and dropped it. For
+    // a while, each write of another tab without the line gets it again.
+    const watch = (event) => {
+      if (event.key !== key || event.newValue === null || event.newValue.includes(text)) return;
+      locked(() => ((localStorage.getItem(key) || "").includes(text) ? 1 : append()));
+    };
+    addEventListener("storage", watch);
+    setTimeout(() => removeEventListener("storage", watch), 3000);
   }
+  return kept;
 });
 // Why a game could not be kept now, or "" where one can: a line's worth
 // written beside the record and taken away again.

@@ -137,8 +137,8 @@ export async function Start() {
     // The player's file failed it; the next start is with the site's bank.
     playerBank = null;
     siteBank.hidden = false;
-    Ending('The WORDS.DAT you opened cannot be played: the reason is above. ' +
-           "Press a key or tap the screen to play with the site's own word bank.");
+    Ending('The WORDS.DAT you opened cannot be played; what is wrong with it is above. ' +
+           "Press a key or tap here to play with the site's own word bank, or open another.");
     return;
   }
   Ending(`The program has ended (exit status ${status}). ` +

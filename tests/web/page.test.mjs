@@ -95,6 +95,35 @@ describe("a player's WORDS.DAT", () => {
     await page.context().close();
   });
 
+  test('a failure from the player\'s file offers the site\'s bank, in view at 1280 x 800, and plays with it', async () => {
+    const page = await OpenGame(env, { context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.setInputFiles('#bank', { name: 'WORDS.DAT', mimeType: 'application/octet-stream',
+                                        buffer: Buffer.from('CRAN') });
+    await WaitForHelp(page);
+    await page.keyboard.press(' ');  // the secret is drawn: there is none
+    await WaitForText(page, 'Hit any key to return to system');
+    await page.waitForTimeout(600);
+    await page.keyboard.press('x');
+    assert.equal(await WaitForEnd(page), 255);
+    assert.match(await page.textContent('#output'), /WORDS\.DAT: no words in its 4 bytes$/m);
+    assert.doesNotMatch(await page.textContent('#output'), /zenkapur-bank/);
+    assert.match(await page.textContent('#state'), /The WORDS\.DAT you opened cannot be played/);
+    const offer = page.getByRole('button', { name: "Play with the site's own word bank" });
+    for (const control of [offer, page.getByRole('button', { name: 'Open a WORDS.DAT' }),
+                           page.getByRole('button', { name: 'Esc' }), page.locator('#state')]) {
+      const box = await control.boundingBox();
+      assert.ok(box && box.y >= 0 && box.y + box.height <= 800 && box.x + box.width <= 1280,
+                JSON.stringify(box));
+    }
+    await offer.click();
+    await StartGame(page);
+    await Guess(page, 1, 'crane');  // the site's bank, CRANE alone here
+    await WaitForText(page, '  Genius! The word was CRANE', 23);
+    await page.context().close();
+  });
+
   test('by the picker: the program starts again on it, once the player agrees to leave the game', async () => {
     const page = await OpenGame(env, { bank: null });
     await StartGame(page);
@@ -132,6 +161,25 @@ describe("a player's WORDS.DAT", () => {
     await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
     await WaitForText(page, 'Illegal function call in module ZENKAPUR');
     assert.deepEqual(requests, []);
+    await page.context().close();
+  });
+});
+
+describe('keys typed while the program loads', () => {
+  test('are kept and handed to it in order when it starts', async () => {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const page = await OpenGame(env, { before: (p) => p.route('**/zenkapur.wasm', async (route) => {
+      await held;
+      await route.continue();
+    }) });
+    await page.waitForFunction(() => document.readyState === 'complete' && window.zenkapur);
+    // Space closes the opening help; then a word.
+    await page.keyboard.press(' ');
+    await page.keyboard.type('crane');
+    assert.equal(await Screen(page), null);  // nothing has started yet
+    release();
+    await WaitForText(page, '│C││R││A││N││E│', 6);
     await page.context().close();
   });
 });

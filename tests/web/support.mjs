@@ -35,11 +35,12 @@ export function Chromium() {
 export const kBrowserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// The site on a server of its own and a browser; Close ends both.
-export async function Launch() {
+// The site on a server of its own and a browser, with `args` beside
+// kBrowserArgs; Close ends both.
+export async function Launch(args = []) {
   const { server, url } = await Serve(kSite);
   const browser = await chromium.launch({ executablePath: Chromium(), headless: true,
-                                          args: kBrowserArgs });
+                                          args: [...kBrowserArgs, ...args] });
   return {
     url, browser,
     async Close() {
@@ -50,7 +51,8 @@ export async function Launch() {
 }
 
 // A new page on the game, its WORDS.DAT the given bytes (null: the site's
-// own), after `before` has set up the page (a fake clock, say). The
+// own) for every page of its context, after `before` has set up the page
+// (a fake clock, say). The
 // service worker is blocked unless the context allows it, as the routes
 // that hand the page its bank do not see a worker's requests.
 export async function OpenGame(env, { query = '', bank = kOneWord, context = {}, before } = {}) {
@@ -59,7 +61,7 @@ export async function OpenGame(env, { query = '', bank = kOneWord, context = {},
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   if (bank !== null) {
-    await page.route('**/WORDS.DAT', (route) =>
+    await browserContext.route('**/WORDS.DAT', (route) =>
       route.fulfill({ body: Buffer.from(bank, 'latin1'), contentType: 'application/octet-stream' }));
   }
   if (before) await before(page);
