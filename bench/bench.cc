@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "control/record.h"
-#include "control/record_file.h"
+#include "record/record.h"
+#include "record/record_file.h"
 #include "support/key_texts.h"
 #include "support/pty_session.h"
 

@@ -1,5 +1,5 @@
 # Makes the site's service worker (cmake -P): SITE, the site's folder;
-# FILES, the files it keeps (comma-separated); TEMPLATE, src/web/sw.js.in;
+# FILES, the files it keeps (comma-separated); TEMPLATE, src/display/console/browser/sw.js.in;
 # OUTPUT, the worker. Its cache is named by a digest of the files'
 # contents, so a build that changes any of them replaces the old cache.
 string(REPLACE "," ";" FILES "${FILES}")

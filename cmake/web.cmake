@@ -19,12 +19,12 @@
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
 # The exports are those the page protocol names.
-set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser_page.h")
+set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser/browser_page.h")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
 file(STRINGS "${protocol}" exports REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
 list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
 list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_shared zenkapur_record zenkapur_guess)
+target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_guess)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
@@ -76,13 +76,13 @@ set(ZENKAPUR_KEPT_FILES ${ZENKAPUR_PAGE_FILES} icon-192.png icon-512.png zenkapu
 set(ZENKAPUR_SITE_FILES ${ZENKAPUR_KEPT_FILES} sw.js)
 
 # The page's stanza of debian/copyright tells of the font.
-zenkapur_copyright_field("\nFiles: src/web/*\n" Comment font_notice)
+zenkapur_copyright_field("\nFiles: src/display/console/browser/*\n" Comment font_notice)
 string(REGEX REPLACE "^[^\n]*\n[^\n]*\n\n" "" font_notice "${font_notice}")
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" CONTENT "${font_notice}\n" @ONLY)
 set(copies)
 set(page_pairs)
 foreach(name IN LISTS ZENKAPUR_PAGE_FILES)
-  list(APPEND page_pairs "src/web/${name}:${name}")
+  list(APPEND page_pairs "src/display/console/browser/${name}:${name}")
 endforeach()
 foreach(pair IN ITEMS ${page_pairs} "WORDS.DAT:WORDS.DAT"
     "LICENSE:LICENSE.txt" "${ZENKAPUR_WORDS_NOTICE}:WORDS-NOTICE.txt"
@@ -105,9 +105,9 @@ list(TRANSFORM ZENKAPUR_KEPT_FILES PREPEND "${ZENKAPUR_SITE}/" OUTPUT_VARIABLE k
 list(JOIN ZENKAPUR_KEPT_FILES "," kept_names)
 add_custom_command(OUTPUT "${ZENKAPUR_SITE}/sw.js"
   COMMAND "${CMAKE_COMMAND}" "-DSITE=${ZENKAPUR_SITE}" "-DFILES=${kept_names}"
-    "-DTEMPLATE=${PROJECT_SOURCE_DIR}/src/web/sw.js.in" "-DOUTPUT=${ZENKAPUR_SITE}/sw.js"
+    "-DTEMPLATE=${PROJECT_SOURCE_DIR}/src/display/console/browser/sw.js.in" "-DOUTPUT=${ZENKAPUR_SITE}/sw.js"
     -P "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
-  DEPENDS ${kept} "${PROJECT_SOURCE_DIR}/src/web/sw.js.in" "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  DEPENDS ${kept} "${PROJECT_SOURCE_DIR}/src/display/console/browser/sw.js.in" "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
   COMMENT "Making the site's service worker")
 
 set(ZENKAPUR_WEB_ZIP "${CMAKE_BINARY_DIR}/zenkapur-${PROJECT_VERSION}-web.zip")
@@ -146,17 +146,20 @@ add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/
 target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
 # The record as a file, as the tests of the record and of the games read it
 # back; linked first, it takes the place of the page's form.
-add_library(zenkapur_web_record_file STATIC src/control/record_file_posix.cc)
+add_library(zenkapur_web_record_file STATIC src/record/record_file_posix.cc)
 target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
 target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
-  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_shared zenkapur_console
+  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
+  zenkapur_terminal zenkapur_windows zenkapur_browser
   zenkapur_scripted GTest::gtest GTest::gtest_main)
 target_compile_definitions(zenkapur_web_unit_tests PRIVATE
   GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)
-add_test(NAME web.unit COMMAND zenkapur_web_unit_tests)
+# One ctest entry a test, web.unit.<suite>.<test>, each run under node.
+include(GoogleTest)
+gtest_discover_tests(zenkapur_web_unit_tests TEST_PREFIX web.unit. DISCOVERY_TIMEOUT 60)
 
 # playwright-core as pinned by tests/web/package-lock.json, never a browser
 # of its own: the tests drive Debian's chromium (ZENKAPUR_CHROMIUM, else
@@ -168,10 +171,16 @@ add_test(NAME web.npm_ci
   WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
 set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
   ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
-add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs serve.test.mjs
-  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
-set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
-  ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+# One entry a test file, web.page.<file>, each with its own server and
+# browser.
+file(GLOB page_tests CONFIGURE_DEPENDS RELATIVE "${ZENKAPUR_WEB_TESTS}" "${ZENKAPUR_WEB_TESTS}/*.test.mjs")
+foreach(file IN LISTS page_tests)
+  string(REPLACE ".test.mjs" "" name "${file}")
+  add_test(NAME web.page.${name} COMMAND "${ZENKAPUR_NODE}" --test "${file}"
+    WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+  set_tests_properties(web.page.${name} PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
+    ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+endforeach()
 
 # The bench's browser part, run by hand: it prints figures and is no test.
 add_custom_target(zenkapur_bench_web

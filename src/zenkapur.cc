@@ -4,18 +4,18 @@
 
 #include <cstdint>
 
-#include "control/record.h"
-#include "control/record_file.h"
-#include "control/state.h"
-#include "display/console/browser_console.h"
-#include "display/console/browser_page.h"
+#include "control/state/state.h"
+#include "display/console/browser/browser_console.h"
+#include "display/console/browser/browser_page.h"
 #include "display/display.h"
 #include "guess/guess.h"
+#include "record/record.h"
+#include "record/record_file.h"
 #elif defined(_WIN32)
-#include "display/console/windows_console.h"
+#include "display/console/windows/windows_console.h"
 using PlatformConsole = WindowsConsoleDevice;
 #else
-#include "display/console/terminal.h"
+#include "display/console/terminal/terminal.h"
 using PlatformConsole = TerminalDevice;
 #endif
 
@@ -62,7 +62,7 @@ Text JsonArray(int count, Each each) {
 
 }  // namespace
 
-// The page's way in (display/console/browser_page.h). The page runs the
+// The page's way in (display/console/browser/browser_page.h). The page runs the
 // program once for each start, in a fresh instance, with the query string
 // as the command tail.
 extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {

@@ -16,9 +16,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/console/cp437.h"
+#include "text/text.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
 // only the first character of a sequence (after 0xFE) is taken, as a
 // sequence names a combination, not its first character.
 void ReadPsf2Table(const std::vector<uint8_t>& d, size_t at, size_t count, Font& font) {
+  const std::string_view bytes(reinterpret_cast<const char*>(d.data()), d.size());
   for (size_t glyph = 0; glyph < count; ++glyph) {
     bool in_sequence = false;
     while (at < d.size() && d[at] != 0xFF) {
@@ -51,12 +54,8 @@ void ReadPsf2Table(const std::vector<uint8_t>& d, size_t at, size_t count, Font&
         ++at;
         continue;
       }
-      const uint8_t b0 = d[at];
-      const int more = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
-      char32_t c = more ? b0 & (0x3F >> more) : b0;
-      for (int k = 1; k <= more && at + k < d.size(); ++k) c = (c << 6) | (d[at + k] & 0x3F);
-      at += 1 + more;
-      if (!in_sequence) font.by_character.emplace(c, glyph);
+      char32_t c = 0;
+      if (DecodeUtf8(bytes, at, c) && !in_sequence) font.by_character.emplace(c, glyph);
     }
     ++at;
   }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bank/bank_format.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/bank_format.h"
-#include "control/state.h"
+#include "control/state/state.h"
 
 WordBankRecord WordBank;
 

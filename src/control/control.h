@@ -2,7 +2,7 @@
 // handler. The one program end, EndProgram, is with the shared records.
 #pragma once
 
-#include "text.h"
+#include "text/text.h"
 
 // The arguments joined with single blanks, leading blanks removed, cut at CR
 // or NUL, A-Z lower-cased.

@@ -5,12 +5,12 @@
 
 #include "bank/bank.h"
 #include "control/control.h"
-#include "control/record_file.h"
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/console.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"
+#include "record/record_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The play screen. Board tiles: rows 5-22, columns 4-18, three by three
 // cells each, with row numbers in columns 2-3; the letter panel in columns
 // 21-38 from row 5, six letters a line; the counter box on rows 20-22.
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/console.h"
 #include "display/console/cp437.h"
 #include "display/display.h"

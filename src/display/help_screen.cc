@@ -1,6 +1,6 @@
 // The help box over rows 3-22, columns 1-39, with three example words
 // whose tiles show the scoring colours of the palette in use.
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/console.h"
 #include "display/console/cp437.h"
 #include "display/display.h"

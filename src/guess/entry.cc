@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bank/bank.h"
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/console.h"
 #include "display/display.h"
 #include "guess/guess.h"

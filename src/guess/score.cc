@@ -1,5 +1,5 @@
 // Scoring an accepted guess into tile and panel colours.
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/console.h"
 #include "guess/guess.h"
 

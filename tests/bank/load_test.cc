@@ -20,7 +20,7 @@
 
 #include "bank/bank.h"
 #include "bank/report.h"
-#include "control/state.h"
+#include "control/state/state.h"
 #include "support/screen_text.h"
 
 namespace {

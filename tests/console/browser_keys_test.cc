@@ -1,6 +1,6 @@
 // A browser's keydown as a table: the DOM's key and modifiers in, the key
 // text and whether the page keeps the browser's own action from it out.
-#include "display/console/browser_keys.h"
+#include "display/console/browser/browser_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(BrowserKeys, KeydownsBecomeTheKeysOfPollKey) {
     const BrowserKey got = TranslateBrowserKey(c.event);
     std::vector<Text> keys;
     if (got.press) keys.push_back(got.key);
-    EXPECT_EQ(KeysInHex(keys), KeysInHex(c.keys)) << c.name;
+    EXPECT_EQ(KeyNames(keys), KeyNames(c.keys)) << c.name;
     EXPECT_EQ(got.claimed, c.claimed) << c.name;
   }
 }

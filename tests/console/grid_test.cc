@@ -139,10 +139,17 @@ TEST_F(ScriptedTest, NoDisplayIsAFailureReport) {
 TEST_F(ScriptedTest, FailureReportOnTheScreenWaitsForAKey) {
   SetTextMode();
   device.Type("k");  // typed before the report: emptied, does not end the wait
-  device.PressAfter(5.0, "x");
+  // The half-second pause: a key one clock step before its end is emptied
+  // with it, one two steps after it ends the wait. At midnight the clock's
+  // 32-bit readings are as fine as its hundredths, so a pause 10 ms short
+  // shows too.
+  device.SetClock(0.0);
+  device.PressAfter(0.5 - kClockStep, "j");
+  device.PressAfter(3 * kClockStep, "x");
+  device.PressAfter(5.0, "y");
   const double start = device.Clock();
   EXPECT_THROW(FailureReport("Path not found", FailPlace{0x0002'0120}), ProgramExit);
-  EXPECT_GE(device.Clock() - start, 5.0);
+  EXPECT_NEAR(device.Clock() - start, 0.5 + 2 * kClockStep, 1e-9);
   EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(device.plain, "\nPath not found in module ZENKAPUR at address 0002:0120\n");
   EXPECT_EQ(ScreenRowText(2).substr(0, 14), "Path not found");

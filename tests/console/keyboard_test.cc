@@ -131,7 +131,8 @@ TEST_F(KeyboardTest, OnlyAPureWaitBlocksUntilAKey) {
   key.clear();
   while (key.empty() && ClockSeconds() - begun < 0.5f) key = PollKey();
   EXPECT_EQ(key, "") << "the poll waited past the loop's own time";
-  EXPECT_NEAR(device.Clock() - start, 1.5, 0.02);
+  EXPECT_GE(device.Clock() - start, 1.5);
+  EXPECT_LE(device.Clock() - start, 1.5 + kClockStep);
 }
 
 TEST_F(KeyboardTest, DisarmingDropsAPendingRequest) {

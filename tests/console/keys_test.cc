@@ -1,5 +1,5 @@
 // The key decoder as a table: bytes in, at given moments, key texts out.
-#include "display/console/keys.h"
+#include "display/console/terminal/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +124,10 @@ const KeyCase kCases[] = {
     {"a mouse report cut short", {{"\x1b[M ", 0}, {"x", 60}}, {"x"}},
     {"unknown SS3", {{"\x1bO5Z\x1bOE"}}, {}},
     {"overlong sequence", {{"\x1b[" + std::string(100, '1') + "Ab"}}, {"b"}},
+    {"an overlong sequence cut by a control byte", {{"\x1b[" + std::string(40, '1') + "\x03"}},
+     {"\x03"}},
+    {"an overlong sequence cut by another", {{"\x1b[" + std::string(40, '1') + "\x1b[A"}},
+     {Scan(72)}},
     {"a sequence cut by another", {{"\x1b[1;\x1b[A"}}, {Scan(72)}},
     {"a control byte ends a sequence", {{"\x1b[2\x03"}}, {"\x03"}},
 
@@ -164,7 +168,7 @@ const KeyCase kCases[] = {
 TEST(KeyDecoder, Table) {
   for (const KeyCase& c : kCases) {
     KeyDecoder decoder(c.family, c.utf8);
-    EXPECT_EQ(KeysInHex(Decode(decoder, c.input)), KeysInHex(c.keys)) << c.name;
+    EXPECT_EQ(KeyNames(Decode(decoder, c.input)), KeyNames(c.keys)) << c.name;
   }
 }
 
@@ -195,14 +199,14 @@ TEST(KeyDecoder, EscapeDelaySet) {
   decoder.Feed("\x1b", 1000, keys);
   decoder.Expire(1030, keys);
   decoder.Feed("OP", 1030, keys);
-  EXPECT_EQ(KeysInHex(keys), KeysInHex({kF1}));
+  EXPECT_EQ(KeyNames(keys), KeyNames({kF1}));
   keys.clear();
   decoder.Feed("\x1b", 2000, keys);
   EXPECT_EQ(decoder.MsToExpiry(2100), 200);
   decoder.Expire(2299, keys);
   EXPECT_TRUE(keys.empty());
   decoder.Expire(2300, keys);
-  EXPECT_EQ(KeysInHex(keys), KeysInHex({"\x1b"}));
+  EXPECT_EQ(KeyNames(keys), KeyNames({"\x1b"}));
 }
 
 // ESCDELAY as ncurses takes it: milliseconds, a whole number.
@@ -240,7 +244,7 @@ TEST(KeyDecoder, TerminfoKeys) {
   for (const Merge& m : merges) {
     KeyDecoder decoder(m.family);
     EXPECT_EQ(decoder.AddTerminfoKey(m.cap, m.value), m.taken) << m.cap;
-    EXPECT_EQ(KeysInHex(Decode(decoder, {{m.typed}})), KeysInHex(m.keys)) << m.cap;
+    EXPECT_EQ(KeyNames(Decode(decoder, {{m.typed}})), KeyNames(m.keys)) << m.cap;
   }
   const auto& names = TerminfoKeyNames();
   for (const char* cap : {"kf1", "kf12", "kf63", "kcuu1", "kcbt", "kLFT", "kDN5", "kNXT3"})
@@ -279,11 +283,11 @@ TEST(KeyDecoder, NoSequenceLeaksCharacters) {
       seq += last;
       std::vector<Text> keys;
       decoder.Feed(seq, i * 100, keys);
-      ASSERT_LE(keys.size(), 1u) << KeysInHex({seq});
+      ASSERT_LE(keys.size(), 1u) << ::testing::PrintToString(seq);
       if (!keys.empty()) {
-        ASSERT_EQ(keys[0].size(), 2u) << KeysInHex({seq});
+        ASSERT_EQ(keys[0].size(), 2u) << ::testing::PrintToString(seq);
       }
-      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << KeysInHex({seq});
+      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << ::testing::PrintToString(seq);
     }
   }
 }
@@ -312,8 +316,8 @@ TEST(KeyDecoder, NoStringLeaksCharacters) {
       seq += ends[random() % 4];
       std::vector<Text> keys;
       decoder.Feed(seq, i * 100, keys);
-      ASSERT_TRUE(keys.empty()) << KeysInHex({seq}) << " gave " << KeysInHex(keys);
-      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << KeysInHex({seq});
+      ASSERT_TRUE(keys.empty()) << ::testing::PrintToString(seq) << " gave " << KeyNames(keys);
+      ASSERT_EQ(decoder.MsToExpiry(i * 100), -1) << ::testing::PrintToString(seq);
     }
   }
 }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "display/console/terminal.h"
+#include "display/console/terminal/terminal.h"
 #include "support/pty_session.h"
 #include "support/screen_text.h"
 
@@ -176,7 +176,7 @@ TEST(TerminalDevice, KeysArriveDecoded) {
     std::vector<Text> keys;
     for (int i = 0; i < 50 && keys.size() < 7; ++i) device.ReadKeys(100, keys);
     device.Close();
-    Report(report, KeysInHex(keys));
+    Report(report, KeyNames(keys));
   });
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
@@ -187,7 +187,7 @@ TEST(TerminalDevice, KeysArriveDecoded) {
   child->Send("\x1b[99~");  // unknown: nothing
   child->Send("\xc3\xa9\r\x03");
   EXPECT_EQ(WaitExit(*child), 0);
-  EXPECT_EQ(child->Reported(), "up003b 61 1b 0054 82 0d 03 ");
+  EXPECT_EQ(child->Reported(), "upF1 a Esc Shift+F1 é Enter Ctrl+C ");
 }
 
 // Waiting sends nothing; an unchanged grid sends nothing; one changed cell
@@ -382,7 +382,7 @@ TEST(TerminalDevice, ReadOutsideFullScreen) {
     Report(report, "up");
     std::vector<Text> keys;
     while (keys.empty()) device.ReadKeys(1000, keys);
-    Report(report, KeysInHex(keys));
+    Report(report, KeyNames(keys));
   });
   ASSERT_TRUE(child);
   ASSERT_TRUE(WaitReport(*child, "up"));
@@ -391,7 +391,7 @@ TEST(TerminalDevice, ReadOutsideFullScreen) {
                                milliseconds(5000)));
   child->Send("x");
   EXPECT_EQ(WaitExit(*child), 0);
-  EXPECT_EQ(child->Reported(), "up78 ");
+  EXPECT_EQ(child->Reported(), "upx ");
   EXPECT_EQ(child->Output(), "") << "no echo";
   EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }
@@ -456,7 +456,7 @@ TEST(TerminalDevice, WaitWithoutATimeout) {
     for (int wait = 0; wait < 3; ++wait) {
       std::vector<Text> keys;
       device.ReadKeys(-1, keys);
-      Report(report, KeysInHex(keys) + ";");
+      Report(report, KeyNames(keys) + ";");
     }
     device.Close();
   });
@@ -465,16 +465,16 @@ TEST(TerminalDevice, WaitWithoutATimeout) {
   Settle(*child);
   EXPECT_EQ(child->Reported(), "up;") << "ended without a key";
   child->Send("a");
-  ASSERT_TRUE(WaitReport(*child, "up;61 ;"));
+  ASSERT_TRUE(WaitReport(*child, "up;a ;"));
   Settle(*child);
   const size_t mark = child->Output().size();
   child->Resize(40, 100);
-  ASSERT_TRUE(WaitReport(*child, "up;61 ;;"));
+  ASSERT_TRUE(WaitReport(*child, "up;a ;;"));
   EXPECT_TRUE(child->WaitUntil(
       [&] { return child->Output().find("HELLO", mark) != std::string::npos; },
       milliseconds(3000)));
   child->Send("\x1b");
-  ASSERT_TRUE(WaitReport(*child, "up;61 ;;1b ;"));
+  ASSERT_TRUE(WaitReport(*child, "up;a ;;Esc ;"));
   EXPECT_EQ(WaitExit(*child), 0);
   EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }

@@ -1,6 +1,6 @@
 // The signal handling under the terminal device, each case in a child of
 // its own: what a signal leaves behind stays there.
-#include "display/console/terminal_signals.h"
+#include "display/console/terminal/terminal_signals.h"
 
 #include <signal.h>
 #include <sys/resource.h>

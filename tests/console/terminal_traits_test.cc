@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/console/terminfo.h"
+#include "display/console/terminal/terminfo.h"
 #include "support/screen_text.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The Windows console's key records as a table: record in, key texts out.
-#include "display/console/windows_keys.h"
+#include "display/console/windows/windows_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(WindowsKeys, RecordsBecomeTheKeysOfPollKey) {
   for (const RecordCase& c : kCases) {
     std::vector<Text> keys;
     TranslateWindowsKey(c.record, keys);
-    EXPECT_EQ(KeysInHex(keys), KeysInHex(c.keys)) << c.name;
+    EXPECT_EQ(KeyNames(keys), KeyNames(c.keys)) << c.name;
   }
 }
 

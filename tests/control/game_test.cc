@@ -5,8 +5,8 @@
 #include <regex>
 
 #include "control/control.h"
-#include "control/record.h"
-#include "control/state.h"
+#include "control/state/state.h"
+#include "record/record.h"
 #include "support/files.h"
 #include "support/key_texts.h"
 #include "support/screen_text.h"

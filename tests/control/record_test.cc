@@ -15,8 +15,8 @@
 #include <optional>
 #include <sstream>
 
-#include "control/record.h"
-#include "control/record_file.h"
+#include "record/record.h"
+#include "record/record_file.h"
 #include "support/files.h"
 #include "support/screen_text.h"
 

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "control/control.h"
-#include "control/state.h"
+#include "control/state/state.h"
 #include "support/screen_text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "control/state.h"
+#include "control/state/state.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "e2e/bank_files.h"
+#include "text/text.h"
 
 namespace e2e {
 namespace {
@@ -210,16 +211,10 @@ std::vector<std::string> Cp437Glyphs() {
       continue;
     }
     if (!utf8) return stray(i, "byte above 127");
-    const int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-    if (more < 0 || i + more >= out.size()) return stray(i, "bad UTF-8");
-    char32_t c = b & (0x3F >> more);
-    for (int k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(out[i + k]);
-      if ((next & 0xC0) != 0x80) return stray(i, "bad UTF-8");
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < 0xA0) return stray(i, "C1 control");
-    i += static_cast<size_t>(more) + 1;
+    char32_t c = 0;
+    const size_t at = i;
+    if (!DecodeUtf8(out, i, c)) return stray(at, "bad UTF-8");
+    if (c < 0xA0) return stray(at, "C1 control");
   }
   return ::testing::AssertionSuccess();
 }

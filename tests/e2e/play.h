@@ -14,18 +14,13 @@
 #include <vector>
 
 #include "e2e/game.h"
+#include "support/strings.h"
 
 namespace e2e {
 
 inline constexpr std::string_view kGiveUp = "Give up (Y/N)?   ";
 inline constexpr std::string_view kNotInBank = "Not in word bank!";
 inline constexpr std::string_view kPlayAgain = "  Play again (Y/N)?";
-
-inline std::string Repeat(std::string_view piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
-}
 
 inline std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

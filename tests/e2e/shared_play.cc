@@ -2,6 +2,12 @@
 // loss, giving up, the play-again prompt, the help on F1 in the middle of a
 // try, and the end by Ctrl+C.
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
 
 #include "e2e/checks.h"
 #include "e2e/platform.h"
@@ -81,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Palettes, WinAtFirstTry,
                          ::testing::Values(PaletteCase{{}, 2}, PaletteCase{{"/mono"}, 15}));
 
 struct LaterCase {
-  const char* name;
+  std::string name;
   std::vector<std::string> guesses;  // from try 2, the secret being CRANE
   bool give_up;                      // Esc and Y after typing "cr" at the next try
   std::string end_line;
@@ -89,6 +95,59 @@ struct LaterCase {
 };
 
 void PrintTo(const LaterCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// A table of tests/e2e, which the browser's tests read too: a case a line,
+// `fields` of them split by '|'; '#' starts a comment line. A table that
+// cannot be read ends the program, as no case would otherwise run.
+std::vector<std::vector<std::string>> Table(const std::string& name, size_t fields) {
+  const std::string path = std::string(ZENKAPUR_SOURCE_DIR) + "/tests/e2e/" + name;
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (Trimmed(line).empty() || line[0] == '#') continue;
+    std::vector<std::string> row;
+    for (size_t from = 0;;) {
+      const size_t bar = line.find('|', from);
+      row.push_back(Trimmed(std::string_view(line).substr(from, bar - from)));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    if (row.size() != fields) {
+      std::fprintf(stderr, "%s: not a case: %s\n", path.c_str(), line.c_str());
+      std::abort();
+    }
+    rows.push_back(std::move(row));
+  }
+  if (rows.empty()) {
+    std::fprintf(stderr, "%s: no cases\n", path.c_str());
+    std::abort();
+  }
+  return rows;
+}
+
+[[noreturn]] void BadField(const std::string& table, const std::string& field) {
+  std::fprintf(stderr, "tests/e2e/%s: not a field: %s\n", table.c_str(), field.c_str());
+  std::abort();
+}
+
+std::vector<LaterCase> Endings() {
+  std::vector<LaterCase> cases;
+  for (const std::vector<std::string>& row : Table("endings.txt", 5)) {
+    LaterCase c{row[0], {}, row[2] == "give up", "  " + row[3], 0};
+    std::istringstream words(row[1]);
+    for (std::string word; words >> word;) c.guesses.push_back(word);
+    if (!row[2].empty() && !c.give_up) BadField("endings.txt", row[2]);
+    if (std::sscanf(row[4].c_str(), "%d", &c.row) != 1) BadField("endings.txt", row[4]);
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
 
 class LaterTries : public ::testing::TestWithParam<LaterCase> {};
 
@@ -131,37 +190,8 @@ TEST_P(LaterTries, EndWithTheirLine) {
   EXPECT_EQ(PanelColor(s, 'Z'), 7);
 }
 
-const std::vector<std::string> kAbout4 = {"about", "about", "about", "about"};
-
-INSTANTIATE_TEST_SUITE_P(
-    Endings, LaterTries,
-    ::testing::Values(
-        LaterCase{"won_at_try_2", {"crane"}, false, "  Magnificent! The word was CRANE", 2},
-        LaterCase{"won_at_try_3", {"about", "CRANE"}, false, "  Impressive! The word was CRANE", 3},
-        LaterCase{"won_at_try_4",
-                  {"about", "about", "crane"},
-                  false,
-                  "  Splendid! The word was CRANE",
-                  4},
-        LaterCase{"won_at_try_5",
-                  {"about", "about", "about", "crane"},
-                  false,
-                  "  Great! The word was CRANE",
-                  5},
-        LaterCase{"won_at_try_6",
-                  {"about", "about", "about", "about", "crane"},
-                  false,
-                  "  Phew! The word was CRANE",
-                  6},
-        // The sixth try lost: no praise, and the counter stays at 6.
-        LaterCase{"lost_after_six",
-                  {"about", "about", "about", "about", "about"},
-                  false,
-                  "  The word was CRANE",
-                  6},
-        LaterCase{"given_up_at_try_3", {"about"}, true, "  The word was CRANE", 3},
-        LaterCase{"given_up_at_try_6", kAbout4, true, "  The word was CRANE", 6}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, LaterTries, ::testing::ValuesIn(Endings()),
+                         [](const auto& p) { return p.param.name; });
 
 struct AgainCase {
   const char* name;
@@ -228,13 +258,33 @@ INSTANTIATE_TEST_SUITE_P(Answers, PlayAgain,
                          [](const auto& p) { return std::string(p.param.name); });
 
 struct HelpCase {
-  const char* name;
-  std::string_view open;
-  std::string_view close;
+  std::string name;
+  std::string open;
+  std::string close;
   Needs needs = Needs::kNothing;
 };
 
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+// A key of help_keys.txt as the terminal sends it.
+std::string NamedKey(const std::string& name) {
+  static const std::map<std::string, std::string_view> kKeys = {
+      {"F1", keys::kF1},       {"Shift+F1", keys::kShiftF1}, {"Control+F1", keys::kCtrlF1},
+      {"Alt+F1", keys::kAltF1}, {"Enter", keys::kEnter},      {"Backspace", keys::kBackspace}};
+  if (const auto it = kKeys.find(name); it != kKeys.end()) return std::string(it->second);
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return name;
+  BadField("help_keys.txt", name);
+}
+
+// The table every edition plays, and the F1 of other terminals.
+std::vector<HelpCase> HelpCases() {
+  std::vector<HelpCase> cases;
+  for (const std::vector<std::string>& row : Table("help_keys.txt", 3))
+    cases.push_back(HelpCase{row[0], NamedKey(row[1]), NamedKey(row[2])});
+  cases.push_back(HelpCase{"rxvt_f1", "\x1b[11~", "q", Needs::kTerminalDevice});
+  cases.push_back(HelpCase{"linux_f1", "\x1b[[A", "q", Needs::kTerminalDevice});
+  return ForPlatform(cases);
+}
 
 class HelpInPlay : public ::testing::TestWithParam<HelpCase> {};
 
@@ -260,20 +310,8 @@ TEST_P(HelpInPlay, ShowsTheHelpAndTypingGoesOn) {
   EXPECT_TRUE(ScreenIs(s, EndRows({"CRANE"}, 1, "  Genius! The word was CRANE")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, HelpInPlay,
-    ::testing::ValuesIn(ForPlatform(std::vector<HelpCase>{
-        {"f1", keys::kF1, "q"},
-        {"shift_f1", keys::kShiftF1, "q"},
-        {"ctrl_f1", keys::kCtrlF1, "q"},
-        {"alt_f1", keys::kAltF1, "q"},
-        {"rxvt_f1", "\x1b[11~", "q", Needs::kTerminalDevice},
-        {"linux_f1", "\x1b[[A", "q", Needs::kTerminalDevice},
-        {"f1_closed_by_enter", keys::kF1, keys::kEnter},
-        // The closing F1 is only the key that closes it.
-        {"f1_closed_by_f1", keys::kF1, keys::kF1},
-        {"f1_closed_by_backspace", keys::kF1, keys::kBackspace}})),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, HelpInPlay, ::testing::ValuesIn(HelpCases()),
+                         [](const auto& p) { return p.param.name; });
 
 struct DeclineCase {
   const char* name;

@@ -1,6 +1,7 @@
 // The game starting: full-screen mode, the 40 x 25 play screen centred, the
 // opening help over the board in the palette the command tail chose.
 #include "e2e/game.h"
+#include "support/strings.h"
 
 namespace e2e {
 namespace {
@@ -19,12 +20,6 @@ void PrintTo(const TailCase& c, std::ostream* os) {
   for (const auto& arg : c.args) *os << ::testing::PrintToString(arg) << " ";
   *os << (c.mono ? "mono" : "colour");
   if (!c.term.empty()) *os << " TERM=" << c.term;
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 class StartPalette : public ::testing::TestWithParam<TailCase> {};

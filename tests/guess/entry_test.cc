@@ -1,7 +1,8 @@
 #include <cmath>
 
 #include "bank/bank.h"
-#include "control/state.h"
+#include "control/control.h"
+#include "control/state/state.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"
@@ -121,6 +122,8 @@ TEST_F(EntryTest, FlashShowsBlankMessageBlankMessageAndHoldsKeys) {
     const std::string message = MessageLine();
     if (changes.empty() || changes.back().second != message) changes.emplace_back(device.Clock(), message);
   };
+  // At midnight the clock's 32-bit readings are as fine as its hundredths.
+  device.SetClock(0.0);
   MoveCursor(23, 3);
   PutText("Not in word bank!");  // an earlier rejection still showing
   for (const char ch : std::string("zzzzz\r")) device.Press(Text(1, ch));
@@ -133,21 +136,74 @@ TEST_F(EntryTest, FlashShowsBlankMessageBlankMessageAndHoldsKeys) {
   EXPECT_EQ(changes[3].second, kNoMessage);
   EXPECT_EQ(changes[4].second, "Not in word bank!");
   for (int step = 2; step <= 4; ++step)
-    EXPECT_NEAR(changes[step].first - changes[step - 1].first, 0.25, 0.02) << "step " << step;
+    EXPECT_NEAR(changes[step].first - changes[step - 1].first, 0.25, kClockStep) << "step " << step;
   EXPECT_EQ(GameState.Guesses[0], "ZZZZ") << "the Backspace typed meanwhile is handled afterwards";
 }
+
+struct HelpInFlashCase {
+  const char* name;
+  double closed;  // seconds after F1
+  std::vector<std::pair<double, std::string>> shown;  // from Enter: what shows, in turn
+};
+void PrintTo(const HelpInFlashCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpInFlash : public EntryTest, public ::testing::WithParamInterface<HelpInFlashCase> {};
+
+// F1 during the flash: the help shows within a clock step of the press, in
+// the pause that runs; the time it is up counts toward that pause, so after
+// a help that outlasted it the next step comes with the board, and after a
+// shorter one the pause ends at its own time.
+TEST_P(HelpInFlash, CountsTowardThePause) {
+  const HelpInFlashCase& c = GetParam();
+  InstallHelpKeyHandler(HelpKeyHandler);
+  HelpKeyEnable();
+  device.SetClock(0.0);  // where the clock's readings are as fine as its hundredths
+  std::vector<std::pair<double, std::string>> shown;
+  device.on_present = [&](const ScreenGrid&) {
+    const bool help = ScreenRowText(4).find("Guess the ZenKAPur") != Text::npos;
+    const std::string now = help ? "help" : MessageLine();
+    if (shown.empty() || shown.back().second != now) shown.emplace_back(device.Clock(), now);
+  };
+  device.Type("zzzzz\r");
+  device.PressAfter(0.1, kF1);
+  device.PressAfter(c.closed, "q");
+  DrawBoard();
+  EXPECT_THROW(ReadGuess(), ScriptDone);
+  ASSERT_EQ(shown.size(), c.shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].second, c.shown[i].second) << "change " << i;
+    EXPECT_GE(shown[i].first, c.shown[i].first) << "change " << i;
+    EXPECT_LE(shown[i].first, c.shown[i].first + kClockStep) << "change " << i;
+  }
+}
+
+const std::string kMessage = "Not in word bank!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Helps, HelpInFlash,
+    ::testing::Values(
+        // The board comes back on a cleared screen, the step due long since
+        // written at once.
+        HelpInFlashCase{"OutlastingThePause",
+                        1.0,
+                        {{0.0, kNoMessage}, {0.1, "help"}, {1.1, kNoMessage}, {1.1, kMessage},
+                         {1.35, kNoMessage}, {1.6, kMessage}}},
+        HelpInFlashCase{"WithinThePause",
+                        0.05,
+                        {{0.0, kNoMessage}, {0.1, "help"}, {0.15, kNoMessage}, {0.25, kMessage},
+                         {0.5, kNoMessage}, {0.75, kMessage}}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, PauseMeasuresByTheClockAndEndsAcrossMidnight) {
   struct Case {
     double start;
-    double at_least;
-    double at_most;
+    double lasts;  // the least; it may run one clock step longer
   };
-  for (const Case c : {Case{43200.0, 0.25, 0.27}, Case{86399.95, 0.0, 0.07}}) {
+  for (const Case c : {Case{0.0, 0.25}, Case{43200.0, 0.25}, Case{86399.95, 0.05}}) {
     device.SetClock(c.start);
     Pause(0.25f);
-    EXPECT_GE(device.Clock() - c.start, c.at_least) << "from " << c.start;
-    EXPECT_LE(device.Clock() - c.start, c.at_most) << "from " << c.start;
+    EXPECT_GE(device.Clock() - c.start, c.lasts) << "from " << c.start;
+    EXPECT_LE(device.Clock() - c.start, c.lasts + kClockStep) << "from " << c.start;
   }
 }
 

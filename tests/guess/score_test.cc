@@ -1,4 +1,4 @@
-#include "control/state.h"
+#include "control/state/state.h"
 #include "guess/guess.h"
 #include "support/screen_text.h"
 

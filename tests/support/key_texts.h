@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "display/console/console.h"
-#include "text.h"
+#include "text/text.h"
 
 // As a terminal in its usual modes (xterm's) sends them: typed into a
 // pseudo-terminal by the end-to-end and Wine tests and the bench.

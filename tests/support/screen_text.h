@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control/state.h"
+#include "control/state/state.h"
 #include "support/scripted.h"
 
 std::string ScreenAsText();
@@ -23,8 +23,10 @@ std::string RowGlyphs(int row);
 // The colour digit of each cell of a row.
 std::string RowColors(int row);
 
-// Key texts as hex bytes, a blank after each key, for readable mismatches.
-std::string KeysInHex(const std::vector<Text>& keys);
+// Key texts by the names of their keys ("F1", "Shift+F1", "Enter", "a",
+// "é"), a blank after each, for readable mismatches. Two different key
+// texts never read alike; one no key gives is shown as its bytes.
+std::string KeyNames(const std::vector<Text>& keys);
 // The key text of an extended key: NUL, then its scan code.
 inline Text Scan(int code) { return Text{'\0', static_cast<char>(code)}; }
 

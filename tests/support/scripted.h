@@ -10,6 +10,10 @@
 
 #include "display/console/device.h"
 
+// How far the clock moves between two readings of a loop that waits by it,
+// in seconds: the most such a wait may run past its time.
+inline constexpr double kClockStep = kClockStepMs / 1000.0;
+
 // Thrown when the program waits with nothing left in the script.
 struct ScriptDone {};
 
@@ -30,6 +34,7 @@ class ScriptedDevice : public ConsoleDevice {
 
   bool open_result = true;
   bool redirected = false;
+  bool output_is_terminal = false;
   int opens = 0;
   int closes = 0;
   int presents = 0;
@@ -44,6 +49,7 @@ class ScriptedDevice : public ConsoleDevice {
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   double Now() override;
   bool Redirected() override { return redirected; }
+  bool OutputIsTerminal() override { return output_is_terminal; }
   void WritePlain(std::string_view text, bool line_end) override;
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;

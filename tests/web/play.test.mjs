@@ -3,6 +3,7 @@
 // forms, the flash of a word not in the bank, the give-up prompt, another
 // game, the end.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -10,6 +11,28 @@ import {
   kTwoWords, Launch, OpenGame, PanelColor, RowColors, RowLetters, Screen, StartGame, Status,
   WaitForEnd, WaitForGone, WaitForHelp, WaitForText,
 } from './support.mjs';
+
+// A table of tests/e2e that the terminal's and Wine's tests play too: a
+// case a line, its fields split by '|' (the comment at its top says which).
+function Table(name, fields) {
+  const table = readFileSync(new URL(`../e2e/${name}`, import.meta.url), 'utf8');
+  return table.split('\n').filter((line) => line.trim() && !line.startsWith('#')).map((line) => {
+    const row = line.split('|').map((field) => field.trim());
+    assert.equal(row.length, fields, `not a case of ${name}: ${line}`);
+    return row;
+  });
+}
+
+function Endings() {
+  return Table('endings.txt', 5).map(([name, guesses, giveUp, end, row]) => {
+    assert.ok(['', 'give up'].includes(giveUp), `not a field of endings.txt: ${giveUp}`);
+    return { name, guesses: guesses.split(/ +/).filter(Boolean), giveUp: giveUp === 'give up',
+             line: `  ${end}`, row: Number(row) };
+  });
+}
+
+// The key names of help_keys.txt are playwright's.
+const kHelpKeys = Table('help_keys.txt', 3);
 
 let env;
 before(async () => { env = await Launch(); });
@@ -39,38 +62,58 @@ describe('the opening and the board', () => {
 });
 
 describe('a whole game', () => {
-  // Before a later try, ABOUT misses on the bank of two until CRANE wins.
-  const kCases = [
-    { name: 'won at try 1', at: 1, line: '  Genius! The word was CRANE' },
-    { name: 'won at try 3', at: 3, line: '  Impressive! The word was CRANE' },
-    { name: 'won at try 6', at: 6, line: '  Phew! The word was CRANE' },
-  ];
-  for (const c of kCases) {
+  test('won at try 1', async () => {
+    const page = await OpenGame(env, { bank: kOneWord });
+    await StartGame(page);
+    await Guess(page, 1, 'crane');
+    await WaitForText(page, kPlayAgain, 24);
+    const screen = await Screen(page);
+    const colors = await Colors(page);
+    assert.equal(screen[22].trimEnd(), '  Genius! The word was CRANE');
+    assert.match(screen[20], /Guess 1\/6/);
+    assert.equal(RowLetters(screen, 1), 'CRANE');
+    assert.deepEqual(RowColors(colors, 1), [2, 2, 2, 2, 2]);
+    for (const letter of 'CRANE') assert.equal(PanelColor(colors, letter), 2, letter);
+    for (const letter of 'BOUT') assert.equal(PanelColor(colors, letter), 7);
+    assert.equal(await Status(page), null);
+    await page.context().close();
+  });
+
+  // The terminal's and Wine's table of endings: ABOUT misses at try 1 on the
+  // bank of two, then the case's guesses.
+  for (const c of Endings()) {
     test(c.name, async () => {
-      const page = await OpenGame(env, { bank: c.at > 1 ? kTwoWords : kOneWord });
+      const page = await OpenGame(env, { bank: kTwoWords });
       await StartGame(page);
-      const rows = [];
-      if (c.at > 1) {
-        await FirstGuessMisses(page);
-        rows.push('ABOUT');
+      await FirstGuessMisses(page);
+      const rows = ['ABOUT'];
+      for (const word of c.guesses) {
+        await Guess(page, rows.length + 1, word);
+        rows.push(word.toUpperCase());
       }
-      while (rows.length < c.at - 1) {
-        await Guess(page, rows.length + 1, 'about');
-        rows.push('ABOUT');
+      if (c.giveUp) {
+        await page.keyboard.type('cr');
+        await WaitForText(page, '│C││R│', 3 * (rows.length + 1) + 3);
+        await page.keyboard.press('Escape');
+        await WaitForText(page, kGiveUp, 23);
+        await page.keyboard.press('y');
+        rows.push('CR');
       }
-      await Guess(page, rows.length + 1, 'crane');
-      rows.push('CRANE');
       await WaitForText(page, kPlayAgain, 24);
       const screen = await Screen(page);
       const colors = await Colors(page);
       assert.equal(screen[22].trimEnd(), c.line);
-      assert.match(screen[20], new RegExp(`Guess ${rows.length}/6`));
+      assert.match(screen[20], new RegExp(`Guess ${c.row}/6`));
+      const won = rows.at(-1) === 'CRANE';
       rows.forEach((word, i) => {
-        assert.equal(RowLetters(screen, i + 1), word);
-        assert.deepEqual(RowColors(colors, i + 1), word === 'CRANE' ? [2, 2, 2, 2, 2] : [14, 8, 8, 8, 8]);
+        assert.equal(RowLetters(screen, i + 1), word.padEnd(5));
+        const want = word === 'ABOUT' ? [14, 8, 8, 8, 8] : word === 'CRANE' ? [2, 2, 2, 2, 2]
+                                                                         : [7, 7, 7, 7, 7];
+        assert.deepEqual(RowColors(colors, i + 1), want, `row ${i + 1}`);
       });
-      for (const letter of 'CRANE') assert.equal(PanelColor(colors, letter), 2, letter);
-      for (const letter of 'BOUT') assert.equal(PanelColor(colors, letter), rows.length > 1 ? 8 : 7);
+      assert.equal(PanelColor(colors, 'A'), won ? 2 : 14);
+      for (const letter of 'BOUT') assert.equal(PanelColor(colors, letter), 8, letter);
+      for (const letter of 'CRNE') assert.equal(PanelColor(colors, letter), won ? 2 : 7, letter);
       assert.equal(await Status(page), null);
       await page.context().close();
     });
@@ -95,18 +138,18 @@ describe('a whole game', () => {
 });
 
 describe('the help key', () => {
-  const kForms = ['F1', 'Shift+F1', 'Control+F1', 'Alt+F1'];
+  const kForms = [...new Set(kHelpKeys.map(([, open]) => open))];
 
   test('each form while typing shows the help; a key brings the board back', async () => {
     const page = await OpenGame(env);
     await StartGame(page);
     await page.keyboard.type('cr');
-    for (const form of kForms) {
-      await page.keyboard.press(form);
+    for (const [name, open, close] of kHelpKeys) {
+      await page.keyboard.press(open);
       await WaitForHelp(page);
-      await page.keyboard.press('q');  // closes the help, is not typed
+      await page.keyboard.press(close);  // closes the help, is not typed
       await WaitForText(page, 'Guess 1/6');
-      assert.equal(RowLetters(await Screen(page), 1), 'CR   ', form);
+      assert.equal(RowLetters(await Screen(page), 1), 'CR   ', name);
     }
     await page.keyboard.type('ane');
     await page.keyboard.press('Enter');
@@ -164,18 +207,24 @@ describe('the help key', () => {
 
 describe('guess entry', () => {
   test('a word not in the bank flashes at 0, 0.25, 0.5 and 0.75 s and stays', async () => {
-    const page = await OpenGame(env, { before: (p) => p.clock.install() });
+    // A fake clock just past midnight, where the program's 32-bit clock is
+    // as fine as its hundredths, and the flash begun on a whole second: each
+    // step then ends within the 4 ms that a pause sleeps between readings.
+    const page = await OpenGame(env, {
+      context: { timezoneId: 'UTC' },
+      before: (p) => p.clock.install({ time: Date.UTC(2027, 0, 2, 0, 0, 1) }),
+    });
     await StartGame(page);
     await page.keyboard.type('about');
     await page.waitForFunction(() => window.zenkapur.screen()[5].includes('│A││B││O││U││T│'),
                                null, { polling: 10 });
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+    await page.clock.pauseAt(await page.evaluate(() => Math.ceil(Date.now() / 1000) * 1000 + 1000));
     await page.keyboard.press('Enter');
     const message = async () => (await Screen(page))[22].slice(2, 19);
     const blank = ' '.repeat(17);
     let elapsed = 0;
-    for (const [at, want] of [[200, blank], [300, kNotInBank], [450, kNotInBank], [550, blank],
-                              [700, blank], [800, kNotInBank], [2000, kNotInBank]]) {
+    for (const [at, want] of [[249, blank], [255, kNotInBank], [499, kNotInBank], [505, blank],
+                              [749, blank], [755, kNotInBank], [2000, kNotInBank]]) {
       await page.clock.runFor(at - elapsed);
       elapsed = at;
       assert.equal(await message(), want, `at ${at} ms`);

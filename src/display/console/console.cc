@@ -16,8 +16,6 @@ namespace {
 constexpr size_t kQueueLimit = 4096;
 // A device wait with no timeout: only a key or a signal ends it.
 constexpr int kNoTimeout = -1;
-// How long each clock reading of a running pause sleeps.
-constexpr int kClockStepMs = 4;
 
 constexpr FailPlace kTextModePlace{0x0004'0010};
 
@@ -140,6 +138,7 @@ uint64_t NextRandom() {
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }
+bool OutputIsTerminal() { return gDevice->OutputIsTerminal(); }
 
 void SetTextMode() {
   EndClockStreak();

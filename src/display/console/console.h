@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text.h"
+#include "text/text.h"
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 40;
@@ -23,6 +23,9 @@ void SetColor(int color);
 void MoveCursor(int row, int col);
 void PutText(std::string_view s);
 void PutLine(std::string_view s);
+// Standard output is a terminal (the console on Windows, the page in the
+// browser), so that ordinary output may use code page 437's blocks.
+bool OutputIsTerminal();
 
 // Empty when no key waits; one character for a key with a code; code 0 and a
 // scan code for a key without one. Returns at once, but for a pure wait:
@@ -33,9 +36,11 @@ Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
 
-// Read again with no other console operation between, the clock sleeps a
-// few milliseconds first, so a tight loop on it yields the processor.
+// Read again with no other console operation between, the clock sleeps
+// kClockStepMs first, so a tight loop on it yields the processor; a loop
+// that waits by the clock ends within that step of its time.
 float ClockSeconds();
+inline constexpr int kClockStepMs = 4;
 void SeedRandom(double x);
 float RandomFraction();
 

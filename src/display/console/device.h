@@ -54,6 +54,9 @@ class ConsoleDevice {
   virtual double Now() = 0;
   // Standard input or output is not a terminal (or console).
   virtual bool Redirected() = 0;
+  // Standard output is a terminal (or console), which shows the blocks of
+  // code page 437 where its character set has them.
+  virtual bool OutputIsTerminal() = 0;
   // Ordinary output outside full-screen mode, as code page 437 bytes; a line
   // end as the output wants it.
   virtual void WritePlain(std::string_view text, bool line_end) = 0;

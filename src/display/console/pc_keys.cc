@@ -62,4 +62,6 @@ Text KeyText(Key key, uint8_t mods) {
 
 int AltScan(uint8_t ch) { return ch < 128 ? kAltScan[ch] : 0; }
 
+Text AltKey(int scan) { return scan ? ScanKey(scan) : Text{}; }
+
 }  // namespace pc

@@ -29,4 +29,29 @@ Text KeyText(Key key, uint8_t mods);
 // either case), or 0 where the PC has none.
 int AltScan(uint8_t ch);
 
+// Alt with a key whose Alt scan code is `scan`: code 0 and that code, or no
+// key (an empty text) for 0.
+Text AltKey(int scan);
+
+// Shift, Ctrl and Alt as a device reports them with a key, and the PC's
+// rules for them, alike for every device. Ctrl with Alt on a key that gives
+// a printable character is AltGr: the character, as the layout made it.
+// Else Alt makes the key code 0 and its Alt scan code (AltKey); on a named
+// key two modifiers give what KeyText says.
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+
+  // As KeyText takes them.
+  uint8_t Bits() const {
+    return static_cast<uint8_t>((shift ? kShift : 0) | (ctrl ? kCtrl : 0) | (alt ? kAlt : 0));
+  }
+  // Whether the key, which gives `character` (0 for none), is typed with
+  // AltGr.
+  bool AltGr(char32_t character) const { return ctrl && alt && character >= 0x20; }
+  // Whether Alt is the PC's Alt for that key, not half of AltGr.
+  bool Alt(char32_t character) const { return alt && !AltGr(character); }
+};
+
 }  // namespace pc

@@ -1,0 +1,169 @@
+#include "display/console/terminal/terminal_output.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "display/console/terminal/terminal.h"
+#include "display/console/terminal/terminal_signals.h"
+
+namespace {
+
+// The file ncurses draws into: in memory where the system can, else a
+// temporary file, gone from its folder at once.
+int ScreenFile() {
+#ifdef ZENKAPUR_HAVE_MEMFD_CREATE
+  return memfd_create("zenkapur-screen", MFD_CLOEXEC);
+#else
+  const char* tmpdir = std::getenv("TMPDIR");
+  for (const char* dir : {tmpdir, "/tmp"}) {
+    if (dir == nullptr || *dir == '\0') continue;
+    std::string name = std::string(dir) + "/zenkapur-screen-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE) return -1;
+      continue;
+    }
+    unlink(name.c_str());
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+  }
+  return -1;
+#endif
+}
+
+}  // namespace
+
+bool TerminalDevice::OpenOutput() {
+  // A description of the terminal of our own, so that its O_NONBLOCK is
+  // nobody else's business.
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  char name[PATH_MAX];
+  out_fd_ = -1;
+  if (ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) out_fd_ = open(name, kFlags);
+  if (out_fd_ < 0 && errno != EMFILE && errno != ENFILE) out_fd_ = open("/proc/self/fd/1", kFlags);
+  struct stat mine, theirs;
+  if (out_fd_ >= 0 && (fstat(out_fd_, &mine) != 0 || fstat(STDOUT_FILENO, &theirs) != 0 ||
+                       mine.st_rdev != theirs.st_rdev || !CanWaitOn(out_fd_))) {
+    close(out_fd_);
+    out_fd_ = -1;
+    errno = 0;
+  }
+  if (out_fd_ < 0) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return false;
+    // Not ours to open (another user's terminal): the shared one, made
+    // non-blocking for each write alone.
+    out_fd_ = STDOUT_FILENO;
+  }
+  KeepOutput(out_fd_);
+  const int drawn = ScreenFile();
+  if (drawn < 0) return false;
+  drawn_ = fdopen(drawn, "w");
+  if (drawn_ == nullptr) {
+    close(drawn);
+    return false;
+  }
+  return true;
+}
+
+void TerminalDevice::CloseOutput() {
+  if (drawn_ != nullptr) std::fclose(drawn_);
+  drawn_ = nullptr;
+  if (out_fd_ >= 0 && out_fd_ != STDOUT_FILENO) close(out_fd_);
+  out_fd_ = -1;
+  KeepOutput(STDOUT_FILENO);
+  pending_.clear();
+}
+
+// Moves what ncurses wrote into the memory file on to pending_.
+void TerminalDevice::Collect() {
+  if (drawn_ == nullptr) return;
+  const int fd = fileno(drawn_);
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end <= 0) return;
+  const size_t at = pending_.size();
+  pending_.resize(at + static_cast<size_t>(end));
+  size_t got = 0;
+  while (got < static_cast<size_t>(end)) {
+    const ssize_t n = pread(fd, pending_.data() + at + got, static_cast<size_t>(end) - got,
+                            static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  pending_.resize(at + got);
+  if (ftruncate(fd, 0) != 0) {
+    // The file keeps its old bytes; the offset going back is what counts.
+  }
+  lseek(fd, 0, SEEK_SET);
+}
+
+// Writes pending_ as far as the terminal takes it, waiting up to wait_ms
+// (-1: as long as it takes) for the rest. False when some is left: time up,
+// a request to end came, or the terminal is gone (then nothing is left).
+bool TerminalDevice::Send(int wait_ms) {
+  const int64_t start = MonotonicMs();
+  bool promised = false;  // the terminal said it would take some
+  while (!pending_.empty()) {
+    const ssize_t n = WriteWithoutBlocking(out_fd_, pending_.data(), pending_.size());
+    if (n > 0) {
+      pending_.erase(0, static_cast<size_t>(n));
+      promised = false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      pending_.clear();
+      return false;
+    }
+    if (EndRequested()) return false;
+    int left = -1;
+    if (wait_ms >= 0) {
+      const int64_t rest = wait_ms - (MonotonicMs() - start);
+      if (rest <= 0) return false;
+      left = static_cast<int>(rest);
+    }
+    if (promised) {
+      // It said so and took nothing (room for less than one character):
+      // a pause rather than a spin.
+      WaitForEvents(nullptr, 0, left >= 0 ? std::min(left, kRetryMs) : kRetryMs, false);
+      promised = false;
+      continue;
+    }
+    struct pollfd out = {out_fd_, POLLOUT, 0};
+    if (WaitForEvents(&out, 1, left, false) > 0) {
+      if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        pending_.clear();
+        return false;
+      }
+      promised = true;
+    }
+  }
+  return true;
+}
+
+// ncurses' refresh, into the memory file, and on to the terminal as far as
+// it takes it now. While the terminal is far behind, the refresh waits: the
+// changes add up in ncurses and go in one once it has caught up.
+void TerminalDevice::Refresh() {
+  if (pending_.size() > kBacklog) {
+    held_ = true;
+    return;
+  }
+  held_ = false;
+  refresh();
+  Collect();
+  Send(0);
+}

@@ -1,0 +1,21 @@
+// How drawn bytes reach a terminal that may stop reading (terminal_output.cc):
+// ncurses draws into a memory file, and the device passes it on through a
+// descriptor of its own that never blocks. What the device's other waits
+// share with it.
+#pragma once
+
+#include <time.h>
+
+#include <cstddef>
+#include <cstdint>
+
+inline int64_t MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// While the terminal has this much still to take, drawing waits.
+inline constexpr size_t kBacklog = 64 * 1024;
+// Once the terminal took nothing after it said it would take some.
+inline constexpr int kRetryMs = 10;

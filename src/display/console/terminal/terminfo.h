@@ -1,0 +1,28 @@
+// What terminfo says of a terminal type, read without touching the terminal,
+// and the key decoder it calls for.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/console/terminal/keys.h"
+
+struct TerminalTraits {
+  bool known = false;        // terminfo has the type
+  bool addressable = false;  // cursor addressing
+  bool settable = false;     // a way to set the foreground colour
+  int colors = 0;
+  int pairs = 0;
+  bool dim = false;  // faint text that keeps its colour
+  TermFamily family = TermFamily::kXterm;
+  std::vector<std::pair<std::string, std::string>> keys;  // capability, string
+  std::string restore;  // attributes off, cursor on, main screen back
+};
+
+TerminalTraits ReadTerminalTraits(const char* term);
+// Whether the type can show 40-column colour text at all.
+bool ShowsColorText(const TerminalTraits& traits);
+// Why not, as a line for the ordinary screen.
+std::string NoColorTextReason(const char* term, const TerminalTraits& traits);
+KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8);

@@ -1,0 +1,293 @@
+#include "record/record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kVersion = "1";
+constexpr std::string_view kWon = "won";
+constexpr std::string_view kLost = "lost";
+constexpr std::string_view kGaveUp = "gave-up";
+constexpr std::string_view kNoGuesses = "-";
+constexpr size_t kWordLength = 5;
+constexpr int64_t kLongestBar = 20;
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsLetter(char ch) { return ch >= 'A' && ch <= 'Z'; }
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+int HexValue(char ch, bool lower) {
+  if (IsDigit(ch)) return ch - '0';
+  const char ten = lower ? 'a' : 'A';
+  if (ch >= ten && ch <= ten + 5) return ch - ten + 10;
+  return -1;
+}
+
+void AppendWord(Text& out, std::string_view word) {
+  for (const char ch : word) {
+    if (IsLetter(ch)) {
+      out += ch;
+    } else {
+      const auto byte = static_cast<unsigned char>(ch);
+      out += '%';
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 15];
+    }
+  }
+}
+
+// A word of five bytes, or false.
+bool ReadWord(std::string_view field, Text& word) {
+  word.clear();
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (IsLetter(field[i])) {
+      word += field[i];
+    } else if (field[i] == '%' && i + 2 < field.size()) {
+      const int high = HexValue(field[i + 1], false), low = HexValue(field[i + 2], false);
+      if (high < 0 || low < 0) return false;
+      const auto byte = static_cast<char>(high * 16 + low);
+      // A byte written as itself is never escaped.
+      if (IsLetter(byte)) return false;
+      word += byte;
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  return word.size() == kWordLength;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char at) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(at, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// The digits of `text` from `at` as a number no larger than `most`, or -1.
+int Number(std::string_view text, size_t at, size_t digits, int most) {
+  int value = 0;
+  for (size_t i = at; i < at + digits; ++i) {
+    if (!IsDigit(text[i])) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value <= most ? value : -1;
+}
+
+// YYYY-MM-DDTHH:MM:SS+HH:MM
+bool IsTimeStamp(std::string_view when) {
+  if (when.size() != 25) return false;
+  const std::string_view shape = "0000-00-00T00:00:00+00:00";
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == '0') continue;
+    if (shape[i] == '+' ? when[i] != '+' && when[i] != '-' : when[i] != shape[i]) return false;
+  }
+  return Number(when, 0, 4, 9999) >= 0 && Number(when, 5, 2, 12) >= 1 &&
+         Number(when, 8, 2, 31) >= 1 && Number(when, 11, 2, 23) >= 0 &&
+         Number(when, 14, 2, 59) >= 0 && Number(when, 17, 2, 60) >= 0 &&
+         Number(when, 20, 2, 24) >= 0 && Number(when, 23, 2, 59) >= 0;
+}
+
+bool IsBankIdentity(std::string_view bank) {
+  return bank.size() == 16 &&
+         std::all_of(bank.begin(), bank.end(), [](char ch) { return HexValue(ch, true) >= 0; });
+}
+
+// A label, the bar and the count.
+Text BarLine(const Text& label, int64_t count, int64_t most, std::string_view bar) {
+  Text line = label;
+  if (count > 0) {
+    const int64_t cells = (count * kLongestBar + most - 1) / most;
+    for (int64_t i = 0; i < cells; ++i) line += bar;
+    line += ' ';
+  }
+  return line + std::to_string(count);
+}
+
+}  // namespace
+
+Text TimeStamp(int year, int month, int day, int hour, int minute, int second,
+               int offset_minutes) {
+  const char sign = offset_minutes < 0 ? '-' : '+';
+  const int offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", year, month, day,
+                hour, minute, second, sign, offset / 60, offset % 60);
+  return buf;
+}
+
+Text BankIdentity(std::string_view bank_bytes) {
+  uint64_t hash = 14695981039346656037u;
+  for (const char ch : bank_bytes) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 1099511628211u;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+  return buf;
+}
+
+Text RecordLine(const FinishedGame& game) {
+  Text line(kVersion);
+  line += ' ';
+  line += game.when;
+  line += ' ';
+  line += game.result == GameResult::kWon    ? kWon
+          : game.result == GameResult::kLost ? kLost
+                                             : kGaveUp;
+  line += ' ';
+  AppendWord(line, game.secret);
+  line += ' ';
+  if (game.guesses.empty()) line += kNoGuesses;
+  for (size_t i = 0; i < game.guesses.size(); ++i) {
+    if (i > 0) line += ',';
+    AppendWord(line, game.guesses[i]);
+  }
+  line += ' ';
+  line += game.bank;
+  line += '\n';
+  return line;
+}
+
+bool ReadRecordLine(std::string_view line, FinishedGame& game) {
+  const std::vector<std::string_view> fields = Split(line, ' ');
+  if (fields.size() != 6 || fields[0] != kVersion) return false;
+  if (!IsTimeStamp(fields[1])) return false;
+  game.when = fields[1];
+  if (fields[2] == kWon)
+    game.result = GameResult::kWon;
+  else if (fields[2] == kLost)
+    game.result = GameResult::kLost;
+  else if (fields[2] == kGaveUp)
+    game.result = GameResult::kGaveUp;
+  else
+    return false;
+  if (!ReadWord(fields[3], game.secret)) return false;
+  game.guesses.clear();
+  if (fields[4] != kNoGuesses) {
+    for (const std::string_view field : Split(fields[4], ',')) {
+      if (game.guesses.size() == 6) return false;
+      Text word;
+      if (!ReadWord(field, word)) return false;
+      game.guesses.push_back(word);
+    }
+  }
+  const size_t count = game.guesses.size();
+  switch (game.result) {
+    case GameResult::kWon:
+      if (count < 1 || game.guesses.back() != game.secret) return false;
+      break;
+    case GameResult::kLost:
+      if (count != 6) return false;
+      break;
+    case GameResult::kGaveUp:
+      if (count > 5) return false;
+      break;
+  }
+  if (!IsBankIdentity(fields[5])) return false;
+  game.bank = fields[5];
+  return true;
+}
+
+void CountRecordLine(RecordFigures& figures, std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return;
+  FinishedGame game;
+  if (line.size() > kLongestRecordLine || !ReadRecordLine(line, game)) {
+    ++figures.not_understood;
+    return;
+  }
+  ++figures.played;
+  switch (game.result) {
+    case GameResult::kWon:
+      ++figures.won;
+      ++figures.won_at[game.guesses.size() - 1];
+      ++figures.current_run;
+      figures.best_run = std::max(figures.best_run, figures.current_run);
+      return;
+    case GameResult::kLost:
+      ++figures.lost;
+      break;
+    case GameResult::kGaveUp:
+      ++figures.gave_up;
+      break;
+  }
+  figures.current_run = 0;
+}
+
+namespace {
+
+// Each line of a record's text, without its LF. `cut` as for RecordFiguresOf.
+template <typename Each>
+void ForEachRecordLine(std::string_view text, bool cut, Each each) {
+  if (cut) {
+    const size_t first = text.find('\n');
+    // With no line end at all, the whole is one overlong line.
+    if (first != std::string_view::npos) text.remove_prefix(first + 1);
+  }
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    each(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+RecordFigures RecordFiguresOf(std::string_view text, bool cut) {
+  RecordFigures figures;
+  ForEachRecordLine(text, cut, [&](std::string_view line) { CountRecordLine(figures, line); });
+  return figures;
+}
+
+bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last) {
+  bool found = false;
+  ForEachRecordLine(text, cut, [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    FinishedGame game;
+    if (line.size() <= kLongestRecordLine && ReadRecordLine(line, game)) {
+      last = std::move(game);
+      found = true;
+    }
+  });
+  return found;
+}
+
+std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
+                            std::string_view bar) {
+  std::vector<Text> lines;
+  lines.push_back("Games played         " + std::to_string(f.played));
+  Text won = "Won                  " + std::to_string(f.won);
+  if (f.played > 0) won += " (" + std::to_string((f.won * 200 + f.played) / (2 * f.played)) + "%)";
+  lines.push_back(won);
+  lines.push_back("Current run of wins  " + std::to_string(f.current_run));
+  lines.push_back("Best run of wins     " + std::to_string(f.best_run));
+  lines.push_back("");
+
+  const int64_t not_won = f.lost + f.gave_up;
+  int64_t most = not_won;
+  for (const int64_t n : f.won_at) most = std::max(most, n);
+  for (int t = 1; t <= 6; ++t)
+    lines.push_back(BarLine("Won at try " + std::to_string(t) + "  ", f.won_at[t - 1], most, bar));
+  Text not_won_line = BarLine("Not won       ", not_won, most, bar);
+  if (not_won > 0)
+    not_won_line +=
+        " (lost " + std::to_string(f.lost) + ", given up " + std::to_string(f.gave_up) + ")";
+  lines.push_back(not_won_line);
+  lines.push_back("");
+
+  Text where = "Record file: " + (place.where.empty() ? Text("none") : place.where);
+  if (!place.note.empty()) where += " (" + place.note + ")";
+  lines.push_back(where);
+  lines.push_back("Lines not understood: " + std::to_string(f.not_understood));
+  return lines;
+}

@@ -1,0 +1,102 @@
+// The player's record: one line for every finished game (won, lost after six
+// tries, or given up), only ever appended. What is here are pure functions of
+// texts: the line of a game, the reading of lines back, the figures made from
+// them and the text that /stats prints. Every form of the record (a file on
+// POSIX and on Windows, the page's local storage in a browser) keeps the same
+// lines; record_file.h is where a form keeps them and reads them back.
+//
+// A line: six fields, each followed by one blank but the last, then LF.
+//
+//   1 2026-12-30T14:05:09+01:00 won CRANE CARTE,CRANE 8c6e2a1f0b3d9e47
+//
+//   version  "1". A line of a larger version comes from a newer program: it
+//            is skipped, and counted as not understood.
+//   when     local date and time and the offset from UTC,
+//            YYYY-MM-DDTHH:MM:SS+HH:MM (or -HH:MM); a TZ allows an
+//            offset of up to 24:59.
+//   result   "won", "lost" (six tries without a win) or "gave-up".
+//   secret   the five bytes of the secret, as a word (below).
+//   guesses  the entered guesses in order, joined by ",", or "-" for none:
+//            1-6 of them, the last equal to the secret, when won; 6 when
+//            lost; 0-5 when given up (letters typed but not entered are no
+//            guess).
+//   bank     the bank played with: 16 hexadecimal digits (0-9, a-f), the
+//            64-bit FNV-1a hash of WORDS.DAT's bytes.
+//
+// A word is its bytes, A-Z as themselves and any other byte as %XX (two
+// hexadecimal digits, upper case), so that no field holds a blank, a comma, a
+// line end or a percent sign of its own.
+//
+// Reading: the text is split at LF, and a CR before an LF is dropped. Empty
+// lines are passed over. Anything else that is not a line of this format
+// (a line torn by a power cut, one from a newer version, garbage, one longer
+// than kLongestRecordLine) is skipped and counted as not understood; it
+// breaks no run of wins. The order of the lines is the order of the games.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+// Longer lines are counted as not understood without being looked into.
+inline constexpr size_t kLongestRecordLine = 1024;
+// The most of a record that is read; of a longer one, the last this many
+// bytes.
+inline constexpr int64_t kLongestRecordRead = 16 << 20;
+
+enum class GameResult { kWon, kLost, kGaveUp };
+
+struct FinishedGame {
+  Text when;  // as LocalTimeStamp gives it
+  GameResult result = GameResult::kLost;
+  Text secret;
+  std::vector<Text> guesses;
+  Text bank;  // BankIdentity of WORDS.DAT's bytes
+};
+
+// The when field for a local time; offset_minutes east of UTC.
+Text TimeStamp(int year, int month, int day, int hour, int minute, int second,
+               int offset_minutes);
+Text BankIdentity(std::string_view bank_bytes);
+
+// The game's line, LF included.
+Text RecordLine(const FinishedGame& game);
+// A line without its LF; false, with `game` unspecified, for anything that
+// is not a line of this version.
+bool ReadRecordLine(std::string_view line, FinishedGame& game);
+
+struct RecordFigures {
+  int64_t played = 0;
+  int64_t won = 0;
+  int64_t won_at[6] = {};  // [try - 1]
+  int64_t lost = 0;        // six tries without a win
+  int64_t gave_up = 0;
+  int64_t current_run = 0;  // wins since the last game that was no win
+  int64_t best_run = 0;
+  int64_t not_understood = 0;
+};
+
+// Counts one line, without its LF.
+void CountRecordLine(RecordFigures& figures, std::string_view line);
+// The figures of a record's text. `cut`: the text starts somewhere inside the
+// record, so what comes before its first LF is the end of a line not read.
+RecordFigures RecordFiguresOf(std::string_view text, bool cut = false);
+// The last game of a record's text that can be read, as the figures read
+// them; false when there is none.
+bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
+
+// What a form could read of its record, for the last lines of /stats.
+struct RecordPlace {
+  Text where;  // the file's path as the system names it; empty: none
+  Text note;   // why it was not read, or not all of it; empty when all was
+  Text refused;  // why no game can be kept there now; empty when one can
+};
+
+// The lines of /stats, UTF-8 without line ends: the figures, a bar for each
+// try of the wins and one for the games not won, each cell of a bar `bar`
+// (a block, or "#" where no block can show), where the record is and how
+// many of its lines were not understood.
+std::vector<Text> StatsText(const RecordFigures& figures, const RecordPlace& place,
+                            std::string_view bar);

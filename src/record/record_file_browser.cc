@@ -1,0 +1,125 @@
+// The record in the page's local storage, under the key zenkapur.record: the
+// same lines a file holds, in one string. An append reads the key and writes
+// it back, so pages of the site open at once take turns under a lock of the
+// browser's (Web Locks), and a line another tab's write dropped is appended
+// again, so a game ended in two tabs at one moment keeps both lines. A
+// browser without Web Locks appends at once, and mends a dropped line the
+// same way.
+// Storage that is refused or full (a private window, storage turned off)
+// leaves the game as it is, and the figures say why no game is kept. The
+// page is told of each line kept, so that it shows the figures again.
+#include <emscripten.h>
+
+#include "display/console/browser/browser_page.h"
+#include "record/record_file.h"
+
+namespace {
+
+constexpr char kWhere[] = "the page's local storage (zenkapur.record)";
+
+// clang-format off
+EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
+  const key = "zenkapur.record";
+  const text = UTF8ToString(line, length);
+  const append = () => {
+    try {
+      const old = localStorage.getItem(key) || "";
+      const torn = old.length > 0 && !old.endsWith("\n");
+      localStorage.setItem(key, old + (torn ? "\n" : "") + text);
+      return 1;
+    } catch (error) {
+      return 0;
+    }
+  };
+  // Locks refused (an opaque origin): as without them.
+  const locked = (f) => (navigator.locks ? navigator.locks.request(key, f).catch(f) : f());
+  const kept = await locked(append);
+  if (kept) {
+    // Each tab has a copy of the storage that the browser brings up to date
+    // a moment after another's write, so a tab that took the lock next may
+    // still have appended to a copy without this line, and dropped it. For
+    // a while, each write of another tab without the line gets it again.
+    const watch = (event) => {
+      if (event.key !== key || event.newValue === null || event.newValue.includes(text)) return;
+      locked(() => ((localStorage.getItem(key) || "").includes(text) ? 1 : append()));
+    };
+    addEventListener("storage", watch);
+    setTimeout(() => removeEventListener("storage", watch), 3000);
+  }
+  return kept;
+});
+// Why a game could not be kept now, or "" where one can: a line's worth
+// written beside the record and taken away again.
+EM_JS(int, StorageRefusal, (), {
+  try {
+    localStorage.setItem("zenkapur.probe", "x".repeat(256));
+    localStorage.removeItem("zenkapur.probe");
+    return 0;
+  } catch (error) {
+    return error && error.name === "QuotaExceededError" ? 1 : 2;  // else SecurityError
+  }
+});
+// The record's length in UTF-8 bytes; -1 where there is none, -2 where the
+// storage is refused. Its bytes wait for StorageCopy, so that the record is
+// read and encoded once.
+EM_JS(double, StorageLength, (), {
+  try {
+    const text = localStorage.getItem("zenkapur.record");
+    Module.zenkapurRecordBytes = text === null ? null : new TextEncoder().encode(text);
+    return text === null ? -1 : Module.zenkapurRecordBytes.length;
+  } catch (error) {
+    return -2;
+  }
+});
+// The last `length` bytes of what StorageLength read into `out`.
+EM_JS(void, StorageCopy, (char* out, int length), {
+  const bytes = Module.zenkapurRecordBytes || new Uint8Array(0);
+  Module.zenkapurRecordBytes = null;
+  HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
+});
+EM_JS(void, LocalTime, (int* fields), {
+  const now = new Date();
+  HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
+              now.getMinutes(), now.getSeconds(), -now.getTimezoneOffset()], fields >> 2);
+});
+// clang-format on
+
+}  // namespace
+
+Text LocalTimeStamp() {
+  int f[7];
+  LocalTime(f);
+  return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+}
+
+bool AppendToRecord(std::string_view line) {
+  if (StorageAppend(line.data(), static_cast<int>(line.size())) == 0) return false;
+  PageRecorded();
+  return true;
+}
+
+void SettleRecord() {}
+
+RecordContents ReadRecord() {
+  RecordContents contents;
+  contents.place.where = kWhere;
+  const int refusal = StorageRefusal();
+  if (refusal != 0)
+    contents.place.refused = refusal == 1 ? "the browser's local storage for this site is full"
+                                          : "the browser refuses this site local storage";
+  const double length = StorageLength();
+  if (length < 0) {
+    contents.place.note = !contents.place.refused.empty() ? "games are not kept: " + contents.place.refused
+                          : length == -1                  ? "no game kept yet"
+                                                          : "not read: the page may keep nothing";
+    return contents;
+  }
+  contents.cut = length > static_cast<double>(kLongestRecordRead);
+  if (contents.cut)
+    contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
+  contents.text.resize(static_cast<size_t>(contents.cut ? kLongestRecordRead : length));
+  StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
+  if (!contents.place.refused.empty())
+    contents.place.note = "games are not kept: " + contents.place.refused;
+  return contents;
+}
