@@ -38,12 +38,14 @@ EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
     // Each tab has a copy of the storage that the browser brings up to date
     // a moment after another's write, so a tab that took the lock next may
     // still have appended to a copy without this line, and dropped it. For
-    // a while, each write of another tab without the line gets it again.
+    // a while, each write of another tab without the line, and a look once
+    // the copies have settled, put it back.
+    const mend = () => locked(() => ((localStorage.getItem(key) || "").includes(text) ? 1 : append()));
     const watch = (event) => {
-      if (event.key !== key || event.newValue === null || event.newValue.includes(text)) return;
-      locked(() => ((localStorage.getItem(key) || "").includes(text) ? 1 : append()));
+      if (event.key === key && event.newValue !== null && !event.newValue.includes(text)) mend();
     };
     addEventListener("storage", watch);
+    for (const ms of [250, 1000]) setTimeout(mend, ms);
     setTimeout(() => removeEventListener("storage", watch), 3000);
   }
   return kept;
