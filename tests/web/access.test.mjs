@@ -7,8 +7,8 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, Spoken, StartGame, Status,
-  WaitForEnd, WaitForHelp, WaitForText,
+  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, Spoken, StartGame, Status,
+  WaitForHelp, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -175,10 +175,7 @@ describe('Space, zoom and focus', () => {
   });
 
   test('after the end, Space on a focused button presses it and starts nothing', async () => {
-    const page = await OpenGame(env);
-    await StartGame(page);
-    await page.keyboard.press('Control+c');
-    assert.equal(await WaitForEnd(page), 0);
+    const page = await EndedPage(env);
     await page.getByRole('button', { name: 'Letter keys' }).focus();
     await page.keyboard.press(' ');
     await page.waitForTimeout(200);

@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Colors, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
+  Colors, EndedPage, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
   RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForEnd, WaitForGone, WaitForHelp,
   WaitForText,
 } from './support.mjs';
@@ -69,10 +69,7 @@ describe('the end and a start again', () => {
   });
 
   test('a tap on the screen after the end starts again too', async () => {
-    const page = await OpenGame(env);
-    await StartGame(page);
-    await page.keyboard.press('Control+c');
-    assert.equal(await WaitForEnd(page), 0);
+    const page = await EndedPage(env);
     await page.click('#screen');
     await WaitForHelp(page);
     await page.context().close();

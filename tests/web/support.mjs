@@ -125,6 +125,15 @@ export async function StartGame(page) {
   await WaitForText(page, 'Guess 1/6');
 }
 
+// A page whose program was started and ended by Ctrl+C.
+export async function EndedPage(env, options) {
+  const page = await OpenGame(env, options);
+  await StartGame(page);
+  await page.keyboard.press('Control+c');
+  if (await WaitForEnd(page) !== 0) throw new Error('Ctrl+C ended the program with an error');
+  return page;
+}
+
 export function RowLetters(screen, r) {
   return [5, 8, 11, 14, 17].map((col) => screen[3 * r + 2][col - 1]).join('');
 }
