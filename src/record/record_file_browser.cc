@@ -18,14 +18,23 @@ namespace {
 constexpr char kWhere[] = "the page's local storage (zenkapur.record)";
 
 // clang-format off
+// Whether the record ends in a line end, as RecordAppendBytes wants its last
+// byte (10, or 0 for anything else); -1 where there is none, -2 where the
+// storage is refused.
+EM_JS(int, StorageLastByte, (), {
+  try {
+    const old = localStorage.getItem("zenkapur.record") || "";
+    return old.length === 0 ? -1 : old.endsWith("\n") ? 10 : 0;
+  } catch (error) {
+    return -2;
+  }
+});
 EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
   const key = "zenkapur.record";
   const text = UTF8ToString(line, length);
   const append = () => {
     try {
-      const old = localStorage.getItem(key) || "";
-      const torn = old.length > 0 && !old.endsWith("\n");
-      localStorage.setItem(key, old + (torn ? "\n" : "") + text);
+      localStorage.setItem(key, (localStorage.getItem(key) || "") + text);
       return 1;
     } catch (error) {
       return 0;
@@ -82,7 +91,7 @@ EM_JS(void, StorageCopy, (char* out, int length), {
 EM_JS(void, LocalTime, (int* fields), {
   const now = new Date();
   HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds(), -now.getTimezoneOffset()], fields >> 2);
+              now.getMinutes(), now.getSeconds(), Math.round(-now.getTimezoneOffset() * 60)], fields >> 2);
 });
 // clang-format on
 
@@ -94,10 +103,17 @@ Text LocalTimeStamp() {
   return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
 }
 
-bool AppendToRecord(std::string_view line) {
-  if (StorageAppend(line.data(), static_cast<int>(line.size())) == 0) return false;
-  PageRecorded();
-  return true;
+bool AppendToRecord(std::string_view line, RecordPlace* refused) {
+  const int last = StorageLastByte();
+  // The page's storage holds text: its last character stands for the byte,
+  // and is a line end or not just as one.
+  const Text bytes = RecordAppendBytes(line, last == -1 ? 0 : 1, last);
+  if (last != -2 && StorageAppend(bytes.data(), static_cast<int>(bytes.size())) != 0) {
+    PageRecorded();
+    return true;
+  }
+  if (refused != nullptr) *refused = {kWhere, "the page may keep nothing", ""};
+  return false;
 }
 
 void SettleRecord() {}
@@ -111,17 +127,13 @@ RecordContents ReadRecord() {
                                           : "the browser refuses this site local storage";
   const double length = StorageLength();
   if (length < 0) {
-    contents.place.note = !contents.place.refused.empty() ? "games are not kept: " + contents.place.refused
-                          : length == -1                  ? "no game kept yet"
-                                                          : "not read: the page may keep nothing";
+    contents.place.note = length == -1 ? kNoGameKept : "not read: the page may keep nothing";
     return contents;
   }
-  contents.cut = length > static_cast<double>(kLongestRecordRead);
-  if (contents.cut)
-    contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
-  contents.text.resize(static_cast<size_t>(contents.cut ? kLongestRecordRead : length));
+  const int64_t start = RecordReadStart(static_cast<int64_t>(length));
+  contents.cut = start > 0;
+  if (contents.cut) contents.place.note = CutRecordNote();
+  contents.text.resize(static_cast<size_t>(static_cast<int64_t>(length) - start));
   StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
-  if (!contents.place.refused.empty())
-    contents.place.note = "games are not kept: " + contents.place.refused;
   return contents;
 }

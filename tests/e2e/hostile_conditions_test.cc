@@ -158,10 +158,11 @@ void PrintTo(const LimitCase& c, std::ostream* os) { *os << "ulimit " << c.ulimi
 
 class Limited : public ::testing::TestWithParam<LimitCase> {};
 
-// Too few descriptors, too little memory or a file size limit too small for
-// the screen's own file in memory: the loader's own refusal, or the failure
-// report saying which, its key wait idle and reading keys, and exit 255 soon
-// after a key; with enough, the game. Never the limit's signal.
+// Too few descriptors or too little memory: the loader's own refusal, or the
+// failure report saying which, its key wait idle and reading keys, and exit
+// 255 soon after a key; with enough, the game. A file size limit, even of
+// nothing, leaves the game to play, as it does any terminal program. Never
+// the limit's signal.
 TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   const LimitCase& c = GetParam();
   // The sanitizers reserve terabytes of address space, and need descriptors
@@ -224,11 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"memory_2000k", "-v 2000", Outcome::kLoaderRefuses},
                       LimitCase{"memory_4200k", "-v 4200", Outcome::kReport, "Out of memory"},
                       LimitCase{"memory_16000k", "-v 16000", Outcome::kPlays},
-                      // In blocks of 512 bytes.
-                      LimitCase{"file_size_0", "-f 0", Outcome::kReport, "Illegal function call",
-                                "zenkapur: setting up the terminal: File too large"},
-                      LimitCase{"file_size_1", "-f 1", Outcome::kReport, "Illegal function call",
-                                "zenkapur: setting up the terminal: File too large"},
+                      // In blocks of 512 bytes; writes to a terminal count
+                      // for none.
+                      LimitCase{"file_size_0", "-f 0", Outcome::kPlays},
+                      LimitCase{"file_size_1", "-f 1", Outcome::kPlays},
+                      LimitCase{"file_size_200", "-f 200", Outcome::kPlays},
                       LimitCase{"file_size_4096", "-f 4096", Outcome::kPlays}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -64,7 +64,7 @@ describe('where games cannot be kept', () => {
       if (fill) assert.match(figures, /Played 1, won 1/);
       await page.goto(page.url() + '?/stats');
       await WaitForEnd(page);
-      assert.match(await page.textContent('#output'), new RegExp(`games are not kept: ${why.source}`));
+      assert.match(await page.textContent("#output"), new RegExp(`cannot be written: ${why.source}`));
       await page.context().close();
     });
   }

@@ -59,9 +59,13 @@ void BrowserDevice::Tap() {
 
 double BrowserDevice::Now() { return PageNow(); }
 
-void BrowserDevice::WritePlain(std::string_view text, bool line_end) {
-  const std::string utf8 = Cp437ToUtf8(text);
-  PageWrite(utf8, line_end);
+bool BrowserDevice::WritePlain(std::string_view text, bool line_end) {
+  return WriteLocal(Cp437ToUtf8(text), line_end);
+}
+
+bool BrowserDevice::WriteLocal(std::string_view text, bool line_end) {
+  PageWrite(text, line_end);
+  return true;
 }
 
 bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {

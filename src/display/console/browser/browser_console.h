@@ -31,7 +31,8 @@ class BrowserDevice : public ConsoleDevice {
   bool Redirected() override { return false; }
   // The page shows the blocks of the bars.
   bool OutputIsTerminal() override { return true; }
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
+  bool WriteLocal(std::string_view text, bool line_end) override;
 
   // A keydown or a tap from the page; true when the page should keep the
   // browser's own action from it.
