@@ -1,10 +1,14 @@
 // The record in the page's local storage, under the key zenkapur.record: the
 // same lines a file holds, in one string. An append reads the key and writes
 // it back, so pages of the site open at once take turns under a lock of the
-// browser's (Web Locks), and a line another tab's write dropped is appended
-// again, so a game ended in two tabs at one moment keeps both lines. A
-// browser without Web Locks appends at once, and mends a dropped line the
-// same way.
+// browser's (Web Locks). Each tab keeps a copy of the storage that the
+// browser brings up to date a moment after another tab's write, so a tab
+// that took the lock next may still append to a copy without the other's
+// line, and drop it. So each page also keeps its own lines under a key of
+// its own (zenkapur.record.<page>), which no other page writes, and the
+// record is read with any line of those that it lacks at its end: a game
+// ended in two tabs at one moment keeps both lines. A browser without Web
+// Locks appends at once, and relies on those keys alone.
 // Storage that is refused or full (a private window, storage turned off)
 // leaves the game as it is, and the figures say why no game is kept. The
 // page is told of each line kept, so that it shows the figures again.
@@ -32,32 +36,27 @@ EM_JS(int, StorageLastByte, (), {
 EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
   const key = "zenkapur.record";
   const text = UTF8ToString(line, length);
+  const journal = globalThis.zenkapurJournal ||
+      (globalThis.zenkapurJournal = key + "." + Date.now().toString(36) + Math.random().toString(36).slice(2, 8));
+  // The page's own key first: another page that sees the record change has
+  // the line already.
   const append = () => {
+    const own = localStorage.getItem(journal) || "";
+    try {
+      localStorage.setItem(journal, own + (text.startsWith("\n") ? text.slice(1) : text));
+    } catch (error) {}  // in the record all the same
     try {
       localStorage.setItem(key, (localStorage.getItem(key) || "") + text);
       return 1;
     } catch (error) {
+      try {
+        localStorage.setItem(journal, own);
+      } catch (ignored) {}
       return 0;
     }
   };
   // Locks refused (an opaque origin): as without them.
-  const locked = (f) => (navigator.locks ? navigator.locks.request(key, f).catch(f) : f());
-  const kept = await locked(append);
-  if (kept) {
-    // Each tab has a copy of the storage that the browser brings up to date
-    // a moment after another's write, so a tab that took the lock next may
-    // still have appended to a copy without this line, and dropped it. For
-    // a while, each write of another tab without the line, and a look once
-    // the copies have settled, put it back.
-    const mend = () => locked(() => ((localStorage.getItem(key) || "").includes(text) ? 1 : append()));
-    const watch = (event) => {
-      if (event.key === key && event.newValue !== null && !event.newValue.includes(text)) mend();
-    };
-    addEventListener("storage", watch);
-    for (const ms of [250, 1000]) setTimeout(mend, ms);
-    setTimeout(() => removeEventListener("storage", watch), 3000);
-  }
-  return kept;
+  return navigator.locks ? navigator.locks.request(key, append).catch(append) : append();
 });
 // Why a game could not be kept now, or "" where one can: a line's worth
 // written beside the record and taken away again.
@@ -75,7 +74,27 @@ EM_JS(int, StorageRefusal, (), {
 // read and encoded once.
 EM_JS(double, StorageLength, (), {
   try {
-    const text = localStorage.getItem("zenkapur.record");
+    const key = "zenkapur.record";
+    let text = localStorage.getItem(key);
+    const journals = [];
+    for (let i = 0; i < localStorage.length; ++i)
+      if (localStorage.key(i).startsWith(key + ".")) journals.push(localStorage.key(i));
+    if (journals.length > 0) {
+      // Two pages' games can make the same line: each page's are its own.
+      const Count = (lines, counts) => {
+        for (const line of lines.split("\n")) if (line) counts.set(line, (counts.get(line) || 0) + 1);
+        return counts;
+      };
+      const inRecord = Count(text || "", new Map());
+      const inPages = new Map();
+      for (const journal of journals.sort())
+        Count(localStorage.getItem(journal) || "", inPages);
+      let dropped = "";
+      inPages.forEach((count, line) => {
+        for (let n = inRecord.get(line) || 0; n < count; ++n) dropped += line + "\n";
+      });
+      if (dropped) text = (text || "") + (text && !text.endsWith("\n") ? "\n" : "") + dropped;
+    }
     Module.zenkapurRecordBytes = text === null ? null : new TextEncoder().encode(text);
     return text === null ? -1 : Module.zenkapurRecordBytes.length;
   } catch (error) {

@@ -96,9 +96,8 @@ describe('two tabs', () => {
       await Promise.all(pages.map((page) => page.keyboard.press('y')));
       await Promise.all(pages.map((page) => WaitForText(page, 'Guess 1/6')));
     }
-    const lines = (await first.evaluate(() => localStorage.getItem('zenkapur.record'))).split('\n');
-    assert.equal(lines.filter((line) => line.includes(' won CRANE ')).length, 2 * kRounds);
-    // No reload: each tab's figures count the other's games too.
+    // Each game is in the record as the program reads it; without a reload,
+    // each tab's figures count the other's games too.
     for (const page of pages) {
       await page.waitForFunction((n) => document.getElementById('figures').textContent.startsWith(`Played ${n},`),
                                  2 * kRounds, { timeout: 5000 });
@@ -107,6 +106,11 @@ describe('two tabs', () => {
     await WinAndAgain(first);
     await second.waitForFunction((n) => document.getElementById('figures').textContent.startsWith(`Played ${n},`),
                                  2 * kRounds + 1, { timeout: 5000 });
+    // And so is it for a new page, and /stats.
+    const third = await first.context().newPage();
+    await third.goto(first.url() + '?/stats');
+    await WaitForEnd(third);
+    assert.match(await third.textContent('#output'), new RegExp(`Games played +${2 * kRounds + 1}\n`));
     await first.context().close();
   });
 });

@@ -39,7 +39,8 @@ export function ShowRecord(module) {
 
 // A game kept in another tab of the site.
 addEventListener('storage', (event) => {
-  if (reader && (event.key === 'zenkapur.record' || event.key === null)) ShowRecord(reader);
+  // The record, or a page's own lines of it (zenkapur.record.<page>).
+  if (reader && (event.key === null || event.key.startsWith('zenkapur.record'))) ShowRecord(reader);
 });
 
 // The system's share sheet where there is one, else the clipboard, else the
