@@ -7,8 +7,8 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, Spoken, StartGame, Status,
-  WaitForHelp, WaitForText,
+  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, StartGame, Status,
+  WaitForHelp, WaitForSpoken, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -47,15 +47,6 @@ export function BoardText(tree) {
   assert.ok(table, 'the board is in the tree');
   return All(table, (n) => n.role === 'row').map((row) =>
     All(row, (n) => ['cell', 'rowheader', 'columnheader'].includes(n.role)).map((c) => c.name).join(' | '));
-}
-
-async function WaitForSpoken(page, pattern) {
-  try {
-    await page.waitForFunction((source) => new RegExp(source).test(
-      document.getElementById('spoken').textContent), pattern.source, { polling: 10, timeout: 5000 });
-  } catch {
-    assert.fail(`${pattern} not said; the last words: ${await Spoken(page)}`);
-  }
 }
 
 describe('the accessibility tree', () => {

@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import {
   Colors, EndedPage, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
   RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForEnd, WaitForGone, WaitForHelp,
+  WaitForSpoken,
   WaitForText,
 } from './support.mjs';
 
@@ -257,13 +258,9 @@ describe('for players who cannot see the screen', () => {
     };
   }
 
-  async function WaitForSpoken(page, pattern) {
-    try {
-      await page.waitForFunction((source) => new RegExp(source).test(
-        document.getElementById('spoken').textContent), pattern.source, { polling: 10, timeout: 5000 });
-    } catch {
-      assert.fail(`${pattern} not said; the last words: ${await Spoken(page)}`);
-    }
+  // Said, and so in the tree's live region.
+  async function WaitForSaid(page, pattern) {
+    await WaitForSpoken(page, pattern);
     const tree = await AccessibilityTree(page);
     assert.ok(tree.live.some((text) => pattern.test(text)), `${pattern} in ${tree.live}`);
   }
@@ -279,31 +276,31 @@ describe('for players who cannot see the screen', () => {
 
   test('the help, the typing, each scored guess, the messages and the end are said', async () => {
     const page = await OpenGame(env, { bank: 'ABOUTCRANE' });
-    await WaitForSpoken(page, /^Help\. Guess the ZenKAPur in six tries\..*'A' is not anywhere in the word/);
+    await WaitForSaid(page, /^Help\. Guess the ZenKAPur in six tries\..*'A' is not anywhere in the word/);
     await page.keyboard.press(' ');
     await WaitForText(page, 'Guess 1/6');
     await page.keyboard.type('cr');
-    await WaitForSpoken(page, /^Typed C R\.$/);
+    await WaitForSaid(page, /^Typed C R\.$/);
     await page.keyboard.type('axe');
     await page.keyboard.press('Enter');
-    await WaitForSpoken(page, new RegExp(kNotInBank));
+    await WaitForSaid(page, new RegExp(kNotInBank));
     for (let i = 0; i < 5; ++i) await page.keyboard.press('Backspace');
     await page.keyboard.type('about');
     await page.keyboard.press('Enter');
     // ABOUT won, or missed CRANE.
-    await WaitForSpoken(page, /^Guess 1: A (right spot, B right spot, O right spot, U right spot, T right spot\. .*Genius! The word was ABOUT Play again \(Y\/N\)\?|elsewhere, B not in the word, O not in the word, U not in the word, T not in the word\.)/);
+    await WaitForSaid(page, /^Guess 1: A (right spot, B right spot, O right spot, U right spot, T right spot\. .*Genius! The word was ABOUT Play again \(Y\/N\)\?|elsewhere, B not in the word, O not in the word, U not in the word, T not in the word\.)/);
     if (!(await Screen(page))[23].includes('Play again')) {
       await page.keyboard.press('Escape');
-      await WaitForSpoken(page, /^Give up \(Y\/N\)\?$/);
+      await WaitForSaid(page, /^Give up \(Y\/N\)\?$/);
       await page.keyboard.press('y');
-      await WaitForSpoken(page, /^The word was CRANE Play again \(Y\/N\)\?$/);
+      await WaitForSaid(page, /^The word was CRANE Play again \(Y\/N\)\?$/);
     }
     await page.context().close();
   });
 
   test('the failure report is said as it reads', async () => {
     const page = await OpenGame(env, { bank: 'ABOUT'.repeat(6554) });
-    await WaitForSpoken(page, /Illegal function call in module ZENKAPUR at address .* Hit any key to return to system/);
+    await WaitForSaid(page, /Illegal function call in module ZENKAPUR at address .* Hit any key to return to system/);
     await page.context().close();
   });
 });

@@ -90,6 +90,16 @@ export const Colors = (page) => page.evaluate(() => window.zenkapur.colors());
 export const Status = (page) => page.evaluate(() => window.zenkapur.status());
 export const Spoken = (page) => page.evaluate(() => document.getElementById('spoken').textContent);
 
+// Waits until the live region's words match `pattern`.
+export async function WaitForSpoken(page, pattern) {
+  try {
+    await page.waitForFunction((source) => new RegExp(source).test(
+      document.getElementById('spoken').textContent), pattern.source, { polling: 10, timeout: 5000 });
+  } catch {
+    throw new Error(`${pattern} not said; the last words: ${await Spoken(page)}`);
+  }
+}
+
 // Waits for the program to end; its exit status.
 export async function WaitForEnd(page) {
   await page.waitForFunction(() => window.zenkapur.status() !== null, null, { polling: 10 });
