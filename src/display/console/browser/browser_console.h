@@ -1,4 +1,4 @@
-// The console device in a web browser, under the page beside it (index.html, page.js).
+// The console device in a web browser, under the page beside it (index.html and its modules; browser_page.h is the protocol).
 //
 // Full-screen mode is the page's canvas of 40 x 25 cells, scaled to the
 // window by the page, so the screen always fits it; the page paints the
