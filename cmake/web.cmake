@@ -3,7 +3,9 @@
 # any static host serves as it is, a zip of it, and the browser's tests.
 #
 #   index.html     the page             zenkapur.js    the program's loader
-#   page.js        the page's script    zenkapur.wasm  the program
+#   *.js           the page's modules   zenkapur.wasm  the program
+#   sw.js          the service worker, which keeps the site for playing offline
+#   manifest.webmanifest, icon-192.png, icon-512.png   for installing it
 #   font.bin       the VGA 8 x 16 glyphs of code page 437, 16 bytes each
 #   FONT-NOTICE.txt   where the font comes from, and its notice
 #   WORDS.DAT      the word bank        WORDS-NOTICE.txt  the word lists' notice
@@ -16,10 +18,13 @@
 # exceptions under Asyncify. The page starts each run in a fresh instance.
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
-set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenkapur_tap
-  _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_summary)
-list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_guess)
+# The exports are those the page protocol names.
+set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser/browser_page.h")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
+file(STRINGS "${protocol}" exports REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
+list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
+list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
+target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_daily)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
@@ -61,8 +66,22 @@ function(zenkapur_site_file from to)
   set(ZENKAPUR_SITE_FILES ${ZENKAPUR_SITE_FILES} "${to}" PARENT_SCOPE)
 endfunction()
 
-zenkapur_site_file(src/display/console/browser/index.html index.html)
-zenkapur_site_file(src/display/console/browser/page.js page.js)
+# The page: its modules, loaded as they are (no build step), and what
+# installs it, with the icons made from the one the desktop menu shows.
+foreach(name IN ITEMS index.html main.js run.js screen.js words.js keyboard.js record.js input.js
+    offline.js manifest.webmanifest)
+  zenkapur_site_file(src/display/console/browser/${name} ${name})
+endforeach()
+find_program(ZENKAPUR_RSVG rsvg-convert REQUIRED)
+set(icons "${CMAKE_BINARY_DIR}/icons")
+foreach(size 192 512)
+  add_custom_command(OUTPUT "${icons}/icon-${size}.png"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${icons}"
+    COMMAND "${ZENKAPUR_RSVG}" -w ${size} -h ${size} -o "${icons}/icon-${size}.png"
+      "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg"
+    DEPENDS "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg")
+  zenkapur_site_file("${icons}/icon-${size}.png" icon-${size}.png)
+endforeach()
 zenkapur_site_file("$<TARGET_FILE:zenkapur>" zenkapur.js DEPENDS zenkapur)
 zenkapur_site_file("$<TARGET_FILE_DIR:zenkapur>/zenkapur.wasm" zenkapur.wasm DEPENDS zenkapur)
 
@@ -85,6 +104,19 @@ zenkapur_site_file("${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" FONT-NOTICE.txt)
 zenkapur_site_file(WORDS.DAT WORDS.DAT)
 zenkapur_site_file("${ZENKAPUR_WORDS_NOTICE}" WORDS-NOTICE.txt)
 zenkapur_site_file(LICENSE LICENSE.txt)
+
+# The service worker keeps every file of the site but itself, under a name
+# made from their contents (cmake/site_worker.cmake).
+list(TRANSFORM ZENKAPUR_SITE_FILES PREPEND "${ZENKAPUR_SITE}/" OUTPUT_VARIABLE kept)
+list(JOIN ZENKAPUR_SITE_FILES "," kept_names)
+set(worker_template "${PROJECT_SOURCE_DIR}/src/display/console/browser/sw.js.in")
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/sw.js"
+  COMMAND "${CMAKE_COMMAND}" "-DSITE=${ZENKAPUR_SITE}" "-DFILES=${kept_names}"
+    "-DTEMPLATE=${worker_template}" "-DOUTPUT=${CMAKE_BINARY_DIR}/sw.js"
+    -P "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  DEPENDS ${kept} "${worker_template}" "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  COMMENT "Making the site's service worker")
+zenkapur_site_file("${CMAKE_BINARY_DIR}/sw.js" sw.js)
 
 # The zip of one commit is the same bytes wherever it is made: each entry
 # dated from the commit, as the Windows zip is (cmake/web_zip.cmake).
@@ -134,11 +166,11 @@ target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
 add_library(zenkapur_web_record_file STATIC src/record/record_file_posix.cc)
 target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
 target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
-  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
+  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
   zenkapur_terminal zenkapur_windows zenkapur_browser
   zenkapur_scripted GTest::gtest GTest::gtest_main)
 target_compile_definitions(zenkapur_web_unit_tests PRIVATE
-  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
+  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens" SHIPPED_BANK="${PROJECT_SOURCE_DIR}/WORDS.DAT")
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)
@@ -156,10 +188,16 @@ add_test(NAME web.npm_ci
   WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
 set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
   ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
-add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs serve.test.mjs
-  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
-set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
-  ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+# One entry a test file, web.page.<file>, each with its own server and
+# browser.
+file(GLOB page_tests CONFIGURE_DEPENDS RELATIVE "${ZENKAPUR_WEB_TESTS}" "${ZENKAPUR_WEB_TESTS}/*.test.mjs")
+foreach(file IN LISTS page_tests)
+  string(REPLACE ".test.mjs" "" name "${file}")
+  add_test(NAME web.page.${name} COMMAND "${ZENKAPUR_NODE}" --test "${file}"
+    WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+  set_tests_properties(web.page.${name} PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
+    ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+endforeach()
 
 # The zip is the same bytes from any folder, dated from the commit.
 add_test(NAME web.zip-reproducible
