@@ -18,6 +18,14 @@
 # exceptions under Asyncify. The page starts each run in a fresh instance.
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
+# Asyncify keeps, in every function that may be on the stack when the
+# program waits, the code that unwinds and rewinds it. It cannot see where
+# an indirect call or a C++ runtime call through JS goes, so on its own it
+# keeps that code in nearly every function, a third of the program. None of
+# the C++ and C libraries' functions named in cmake/asyncify_remove.json is
+# ever on the stack at a wait: the page waits only in the device's key read
+# and the record's append, which no library function calls back.
+# -Oz for the same reason: each byte is fetched at every first visit.
 # The exports are those the page protocol names.
 set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser/browser_page.h")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
@@ -26,10 +34,12 @@ list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
 list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
 target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_guess)
 target_link_options(zenkapur PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
+  -Oz -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
+  -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8,UTF8ToString
   -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
+set_property(TARGET zenkapur APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json")
 
 # The font, made from two of Debian's console fonts of the VGA's 8 x 16
 # glyphs (console-setup-linux, public domain): FullGreek has the double
