@@ -22,9 +22,12 @@
 # program waits, the code that unwinds and rewinds it. It cannot see where
 # an indirect call or a C++ runtime call through JS goes, so on its own it
 # keeps that code in nearly every function, a third of the program. None of
-# the C++ and C libraries' functions named in cmake/asyncify_remove.json is
-# ever on the stack at a wait: the page waits only in the device's key read
-# and the record's append, which no library function calls back.
+# the functions named in cmake/asyncify_remove.json is ever on the stack at a
+# wait, which comes only in the device's key read and the record's append:
+# the C and C++ libraries' call neither back; the record's texts and lines
+# (src/record/record.cc) call no device and no file; the page's exports, the
+# JSON they make, the key translators and the device's drawing and writing
+# return without waiting. A function that comes to wait must leave the list.
 # For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
 # BigInt, and text decoded by the browser's TextDecoder, both of which every
 # browser with ES modules has, so no JS stands in for them.
