@@ -36,9 +36,14 @@ void FailureReport(std::string_view text, FailPlace place) {
   line += " in module ZENKAPUR at address ";
   line += address;
 
+  const bool waits = !CurrentConsoleDevice()->Redirected();
+  // A first look at the keys before anything shows: from it on the terminal
+  // echoes none, so a key typed once the report is on the screen cannot land
+  // beside it.
+  if (waits) FlushKeyQueue();
   PutLine("");
   PutLine(line);
-  if (!CurrentConsoleDevice()->Redirected()) {
+  if (waits) {
     PutLine("");
     PutText("Hit any key to return to system");
     ShortPause();
