@@ -37,10 +37,10 @@ void FailureReport(std::string_view text, FailPlace place) {
   line += address;
 
   const bool waits = !CurrentConsoleDevice()->Redirected();
-  // A first look at the keys before anything shows: from it on the terminal
-  // echoes none, so a key typed once the report is on the screen cannot land
-  // beside it.
-  if (waits) FlushKeyQueue();
+  // Outside the full screen the terminal echoes keys until the first look
+  // at them: that look comes before anything shows, so a key typed once the
+  // report is on the screen cannot land beside it.
+  if (waits && !InTextMode()) FlushKeyQueue();
   PutLine("");
   PutLine(line);
   if (waits) {
