@@ -7,7 +7,7 @@
 //
 // It exits non-zero only when it could not run, never because of a figure.
 import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import {
@@ -74,6 +74,37 @@ try {
     await page.context().close();
   }
 
+  // A first visit with the service worker: what the page fetches, and what
+  // the worker fetches to keep; then reloads without network, served by it.
+  const visit = await env.browser.newContext();
+  const fetched = { page: [], worker: [] };
+  visit.on('response', (response) => {
+    const from = response.request().serviceWorker() ? 'worker' : 'page';
+    fetched[from].push(basename(new URL(response.url()).pathname) || 'index.html');
+  });
+  await visit.addInitScript(Instrument);
+  const visitor = await visit.newPage();
+  await visitor.goto(env.url);
+  await WaitForHelp(visitor);
+  await visitor.evaluate(() => navigator.serviceWorker.ready);
+  await visitor.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await visitor.waitForTimeout(500);
+  const Weigh = (names) => names.reduce(([raw, gz], name) => {
+    const bytes = readFileSync(join(site, name));
+    return [raw + bytes.length, gz + gzipSync(bytes, { level: 9 }).length];
+  }, [0, 0]);
+  const [pageBytes, pageGzipped] = Weigh(fetched.page);
+  const [workerBytes, workerGzipped] = Weigh(fetched.worker.filter((name) => name !== 'sw.js'));
+  const pageFiles = fetched.page.length, workerFiles = fetched.worker.length;
+  await visit.setOffline(true);
+  const offline = [];
+  for (let i = 0; i < kLoads; ++i) {
+    await visitor.reload();
+    await WaitForHelp(visitor);
+    offline.push(await visitor.evaluate(() => window.benchPaints[0]));
+  }
+  await visit.close();
+
   const page = await OpenGame(env, { bank: kOneWord, before: async (p) => {
     await p.addInitScript(TrackTimers);
     await p.addInitScript(Instrument);
@@ -110,6 +141,13 @@ try {
   Mark('first frame after the page starts', `median ${Ms(Median(firsts))}`, Median(firsts) <= 100,
        '(100 ms)');
   console.log(`${''.padEnd(34)} min ${Ms(Math.min(...firsts))}, max ${Ms(Math.max(...firsts))}, ${kLoads} loads`);
+  Mark('first frame, offline reload', `median ${Ms(Median(offline))}`, Median(offline) <= 100,
+       '(100 ms, served by the service worker)');
+  console.log(`${''.padEnd(34)} min ${Ms(Math.min(...offline))}, max ${Ms(Math.max(...offline))}, ${kLoads} reloads`);
+  Mark('first visit: the page fetches', `${(pageGzipped / 1024).toFixed(1)} KB gzipped`, pageGzipped < 100 * 1024,
+       `(100 KB; ${(pageBytes / 1024).toFixed(1)} KB as served, ${pageFiles} files)`);
+  console.log(`${''.padEnd(34)} the worker keeps ${workerFiles} files: ${(workerBytes / 1024).toFixed(1)} KB, ` +
+              `${(workerGzipped / 1024).toFixed(1)} KB gzipped`);
   Mark('key to its cell drawn', `median ${Ms(Median(toCell))}`, Median(toCell) <= 2, '(2 ms)');
   console.log(`${''.padEnd(34)} 90% ${Ms(Quantile(toCell, 0.9))}, max ${Ms(Math.max(...toCell))}, ${kKeys} keys`);
   Mark('site gzipped', `${(totalGzipped / 1024).toFixed(1)} KB`, totalGzipped < 100 * 1024, '(100 KB)');

@@ -3,7 +3,9 @@
 # any static host serves as it is, a zip of it, and the browser's tests.
 #
 #   index.html     the page             zenkapur.js    the program's loader
-#   page.js        the page's script    zenkapur.wasm  the program
+#   *.js           the page's modules   zenkapur.wasm  the program
+#   sw.js          the service worker, which keeps the site for playing offline
+#   manifest.webmanifest, icon-192.png, icon-512.png   for installing it
 #   font.bin       the VGA 8 x 16 glyphs of code page 437, 16 bytes each
 #   FONT-NOTICE.txt   where the font comes from, and its notice
 #   WORDS.DAT      the word bank        WORDS-NOTICE.txt  the word lists' notice
@@ -16,9 +18,12 @@
 # exceptions under Asyncify. The page starts each run in a fresh instance.
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
-set(ZENKAPUR_WEB_EXPORTS _zenkapur_run _zenkapur_key _zenkapur_key_buffer _zenkapur_tap
-  _zenkapur_glyph _zenkapur_score_colors _zenkapur_record_figures _zenkapur_record_summary)
-list(JOIN ZENKAPUR_WEB_EXPORTS "," ZENKAPUR_WEB_EXPORTS)
+# The exports are those the page protocol names.
+set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser/browser_page.h")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
+file(STRINGS "${protocol}" exports REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
+list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
+list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
 target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_guess)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
@@ -40,49 +45,88 @@ target_link_libraries(web_font PRIVATE zenkapur_text)
 target_link_options(web_font PRIVATE -sNODERAWFS -sENVIRONMENT=node)
 
 set(ZENKAPUR_SITE "${CMAKE_BINARY_DIR}/site")
+
+# Each file of the site is copied alone to its own name there, by a rule
+# that makes the folder first: no rule counts on another that runs at the
+# same moment. DEPENDS defaults to the file copied. The zip takes the files
+# in the order they are added.
+set(ZENKAPUR_SITE_FILES)
+function(zenkapur_site_file from to)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" DEPENDS)
+  if(NOT from MATCHES "^\\$<")
+    cmake_path(ABSOLUTE_PATH from BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
+  endif()
+  if(NOT arg_DEPENDS)
+    set(arg_DEPENDS "${from}")
+  endif()
+  add_custom_command(OUTPUT "${ZENKAPUR_SITE}/${to}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZENKAPUR_SITE}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${from}" "${ZENKAPUR_SITE}/${to}"
+    DEPENDS ${arg_DEPENDS})
+  set(ZENKAPUR_SITE_FILES ${ZENKAPUR_SITE_FILES} "${to}" PARENT_SCOPE)
+endfunction()
+
+# The page: its modules, loaded as they are (no build step), and what
+# installs it, with the icons made from the one the desktop menu shows.
+foreach(name IN ITEMS index.html main.js run.js screen.js words.js keyboard.js record.js input.js
+    offline.js manifest.webmanifest)
+  zenkapur_site_file(src/display/console/browser/${name} ${name})
+endforeach()
+find_program(ZENKAPUR_RSVG rsvg-convert REQUIRED)
+set(icons "${CMAKE_BINARY_DIR}/icons")
+foreach(size 192 512)
+  add_custom_command(OUTPUT "${icons}/icon-${size}.png"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${icons}"
+    COMMAND "${ZENKAPUR_RSVG}" -w ${size} -h ${size} -o "${icons}/icon-${size}.png"
+      "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg"
+    DEPENDS "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg")
+  zenkapur_site_file("${icons}/icon-${size}.png" icon-${size}.png)
+endforeach()
+zenkapur_site_file("$<TARGET_FILE:zenkapur>" zenkapur.js DEPENDS zenkapur)
+zenkapur_site_file("$<TARGET_FILE_DIR:zenkapur>/zenkapur.wasm" zenkapur.wasm DEPENDS zenkapur)
+
 set(fonts "${CMAKE_BINARY_DIR}/fonts")
-add_custom_command(OUTPUT "${ZENKAPUR_SITE}/font.bin"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${fonts}" "${ZENKAPUR_SITE}"
+add_custom_command(OUTPUT "${fonts}/font.bin"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${fonts}"
   COMMAND "${ZENKAPUR_GZIP}" -dc "${ZENKAPUR_WEB_FONT}" > "${fonts}/primary.psf"
   COMMAND "${ZENKAPUR_GZIP}" -dc "${ZENKAPUR_WEB_FONT_FALLBACK}" > "${fonts}/fallback.psf"
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:web_font>" "${ZENKAPUR_SITE}/font.bin"
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:web_font>" "${fonts}/font.bin"
     "${fonts}/primary.psf" "${fonts}/fallback.psf"
   DEPENDS web_font "${ZENKAPUR_WEB_FONT}" "${ZENKAPUR_WEB_FONT_FALLBACK}"
   COMMENT "Making the page's font")
-
-set(ZENKAPUR_SITE_FILES index.html page.js zenkapur.js zenkapur.wasm font.bin FONT-NOTICE.txt
-  WORDS.DAT WORDS-NOTICE.txt LICENSE.txt)
+zenkapur_site_file("${fonts}/font.bin" font.bin)
 
 # The page's stanza of debian/copyright tells of the font.
 zenkapur_copyright_field("\nFiles: src/display/console/browser/*\n" Comment font_notice)
 string(REGEX REPLACE "^[^\n]*\n[^\n]*\n\n" "" font_notice "${font_notice}")
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" CONTENT "${font_notice}\n" @ONLY)
-set(copies)
-foreach(pair IN ITEMS
-    "src/display/console/browser/index.html:index.html"
-    "src/display/console/browser/page.js:page.js" "WORDS.DAT:WORDS.DAT"
-    "LICENSE:LICENSE.txt" "${ZENKAPUR_WORDS_NOTICE}:WORDS-NOTICE.txt"
-    "${CMAKE_BINARY_DIR}/FONT-NOTICE.txt:FONT-NOTICE.txt")
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 from)
-  list(GET pair 1 to)
-  cmake_path(ABSOLUTE_PATH from BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
-  add_custom_command(OUTPUT "${ZENKAPUR_SITE}/${to}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${from}" "${ZENKAPUR_SITE}/${to}"
-    DEPENDS "${from}")
-  list(APPEND copies "${ZENKAPUR_SITE}/${to}")
-endforeach()
-add_custom_command(OUTPUT "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/zenkapur.wasm"
-  COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:zenkapur>"
-    "$<TARGET_FILE_DIR:zenkapur>/zenkapur.wasm" "${ZENKAPUR_SITE}"
-  DEPENDS zenkapur)
+zenkapur_site_file("${CMAKE_BINARY_DIR}/FONT-NOTICE.txt" FONT-NOTICE.txt)
+zenkapur_site_file(WORDS.DAT WORDS.DAT)
+zenkapur_site_file("${ZENKAPUR_WORDS_NOTICE}" WORDS-NOTICE.txt)
+zenkapur_site_file(LICENSE LICENSE.txt)
 
+# The service worker keeps every file of the site but itself, under a name
+# made from their contents (cmake/site_worker.cmake).
+list(TRANSFORM ZENKAPUR_SITE_FILES PREPEND "${ZENKAPUR_SITE}/" OUTPUT_VARIABLE kept)
+list(JOIN ZENKAPUR_SITE_FILES "," kept_names)
+set(worker_template "${PROJECT_SOURCE_DIR}/src/display/console/browser/sw.js.in")
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/sw.js"
+  COMMAND "${CMAKE_COMMAND}" "-DSITE=${ZENKAPUR_SITE}" "-DFILES=${kept_names}"
+    "-DTEMPLATE=${worker_template}" "-DOUTPUT=${CMAKE_BINARY_DIR}/sw.js"
+    -P "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  DEPENDS ${kept} "${worker_template}" "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+  COMMENT "Making the site's service worker")
+zenkapur_site_file("${CMAKE_BINARY_DIR}/sw.js" sw.js)
+
+# The zip of one commit is the same bytes wherever it is made: each entry
+# dated from the commit, as the Windows zip is (cmake/web_zip.cmake).
 set(ZENKAPUR_WEB_ZIP "${CMAKE_BINARY_DIR}/zenkapur-${PROJECT_VERSION}-web.zip")
+list(TRANSFORM ZENKAPUR_SITE_FILES PREPEND "${ZENKAPUR_SITE}/" OUTPUT_VARIABLE site_paths)
+list(JOIN ZENKAPUR_SITE_FILES "," site_names)
 add_custom_command(OUTPUT "${ZENKAPUR_WEB_ZIP}"
-  COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZENKAPUR_WEB_ZIP}" --format=zip --mtime=2026-01-01
-    -- ${ZENKAPUR_SITE_FILES}
-  WORKING_DIRECTORY "${ZENKAPUR_SITE}"
-  DEPENDS ${copies} "${ZENKAPUR_SITE}/zenkapur.js" "${ZENKAPUR_SITE}/font.bin"
+  COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE=${ZENKAPUR_SITE}
+    -DZIP=${ZENKAPUR_WEB_ZIP} -DFILES=${site_names} -P "${PROJECT_SOURCE_DIR}/cmake/web_zip.cmake"
+  DEPENDS ${site_paths} "${PROJECT_SOURCE_DIR}/cmake/web_zip.cmake"
   COMMENT "Zipping the site")
 add_custom_target(zenkapur_site ALL DEPENDS "${ZENKAPUR_WEB_ZIP}")
 
@@ -137,10 +181,22 @@ add_test(NAME web.npm_ci
   WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
 set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
   ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
-add_test(NAME web.e2e COMMAND "${ZENKAPUR_NODE}" --test play.test.mjs page.test.mjs serve.test.mjs
-  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
-set_tests_properties(web.e2e PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
-  ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+# One entry a test file, web.page.<file>, each with its own server and
+# browser.
+file(GLOB page_tests CONFIGURE_DEPENDS RELATIVE "${ZENKAPUR_WEB_TESTS}" "${ZENKAPUR_WEB_TESTS}/*.test.mjs")
+foreach(file IN LISTS page_tests)
+  string(REPLACE ".test.mjs" "" name "${file}")
+  add_test(NAME web.page.${name} COMMAND "${ZENKAPUR_NODE}" --test "${file}"
+    WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
+  set_tests_properties(web.page.${name} PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
+    ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
+endforeach()
+
+# The zip is the same bytes from any folder, dated from the commit.
+add_test(NAME web.zip-reproducible
+  COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE=${ZENKAPUR_SITE}
+    -DZIP=${ZENKAPUR_WEB_ZIP} -DFILES=${site_names} -DWORK=${CMAKE_BINARY_DIR}/zip-again
+    -P "${PROJECT_SOURCE_DIR}/tests/web/zip_reproducible.cmake")
 
 # The bench's browser part, run by hand: it prints figures and is no test.
 add_custom_target(zenkapur_bench_web

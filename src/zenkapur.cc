@@ -6,6 +6,8 @@
 
 #include "control/state/state.h"
 #include "display/console/browser/browser_console.h"
+#include "display/console/browser/browser_page.h"
+#include "display/display.h"
 #include "guess/guess.h"
 #include "record/record.h"
 #include "record/record_file.h"
@@ -18,9 +20,51 @@ using PlatformConsole = TerminalDevice;
 #endif
 
 #if defined(__EMSCRIPTEN__)
-// The page runs the program once for each start, in a fresh instance, with
-// the query string as the command tail; the promise of the call settles
-// with the exit status.
+namespace {
+
+// A JSON object built field by field; its values are numbers, arrays of
+// them, booleans and strings of ASCII.
+class JsonObject {
+ public:
+  JsonObject& Field(const char* name, const Text& value) {
+    Text quoted = "\"";
+    for (const char c : value) {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    return Raw(name, quoted + "\"");
+  }
+  JsonObject& Field(const char* name, int64_t value) { return Raw(name, std::to_string(value)); }
+  JsonObject& Field(const char* name, bool value) { return Raw(name, value ? "true" : "false"); }
+  JsonObject& Raw(const char* name, const Text& json) {
+    text_ += (text_.size() > 1 ? ",\"" : "\"") + Text(name) + "\":" + json;
+    return *this;
+  }
+  const char* Done() {
+    text_ += '}';
+    return text_.c_str();
+  }
+
+ private:
+  Text text_ = "{";
+};
+
+Text JsonPlace(CellPlace place) {
+  return "[" + std::to_string(place.row) + "," + std::to_string(place.col) + "]";
+}
+
+template <typename Each>
+Text JsonArray(int count, Each each) {
+  Text out = "[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + each(i);
+  return out + "]";
+}
+
+}  // namespace
+
+// The page's way in (display/console/browser/browser_page.h). The page runs the
+// program once for each start, in a fresh instance, with the query string
+// as the command tail.
 extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
   BrowserDevice console;
   UseConsoleDevice(&console);
@@ -28,29 +72,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
   return RunProgram(CommandTail(2, argv));
 }
 
-// The colours of a letter in the right spot, elsewhere and not in the word,
-// a byte each from the low end, for the page's words on each guess.
-extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_score_colors() {
-  return Palette.ColorCorrect | Palette.ColorPresent << 8 | Palette.ColorAbsent << 16;
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_layout() {
+  static JsonObject layout;
+  static const char* const json =
+      layout.Field("cols", int64_t{kScreenCols})
+          .Field("rows", int64_t{kScreenRows})
+          .Raw("board", JsonArray(6, [](int r) {
+                 return JsonArray(5, [r](int c) { return JsonPlace(BoardLetterCell(r + 1, c + 1)); });
+               }))
+          .Raw("panel", JsonArray(26, [](int n) { return JsonPlace(PanelLetterCell(n)); }))
+          .Raw("counter", JsonPlace(kCounterLine))
+          .Done();
+  return json;
 }
 
-// The player's figures for the page, read from the record as /stats reads
-// them: played, won, the wins at tries 1-6, lost, given up, the current and
-// the best run, the lines not understood.
-extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* zenkapur_record_figures() {
-  static int32_t out[13];
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_palette() {
+  static JsonObject palette;
+  palette = JsonObject();
+  return palette.Field("correct", int64_t{Palette.ColorCorrect})
+      .Field("present", int64_t{Palette.ColorPresent})
+      .Field("absent", int64_t{Palette.ColorAbsent})
+      .Field("untried", int64_t{Palette.ColorBlank})
+      .Done();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
+  static JsonObject figures;
+  figures = JsonObject();
   const RecordContents record = ReadRecord();
   const RecordFigures f = RecordFiguresOf(record.text, record.cut);
-  const int64_t all[13] = {f.played,    f.won,       f.won_at[0], f.won_at[1], f.won_at[2],
-                           f.won_at[3], f.won_at[4], f.won_at[5], f.lost,      f.gave_up,
-                           f.current_run, f.best_run, f.not_understood};
-  for (int i = 0; i < 13; ++i) out[i] = static_cast<int32_t>(all[i]);
-  return out;
+  return figures.Field("played", f.played)
+      .Field("won", f.won)
+      .Raw("wonAt", JsonArray(6, [&f](int t) { return std::to_string(f.won_at[t]); }))
+      .Field("lost", f.lost)
+      .Field("gaveUp", f.gave_up)
+      .Field("run", f.current_run)
+      .Field("best", f.best_run)
+      .Field("notUnderstood", f.not_understood)
+      .Field("kept", record.place.refused.empty())
+      .Field("why", record.place.refused)
+      .Done();
 }
 
-// The last game of the record, to share: its result and a row of marks for
-// each guess, without a letter of the secret or of the guesses. Empty when
-// no game is kept.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
   static Text summary;
   summary.clear();

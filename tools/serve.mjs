@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 // Serves `root`; resolves with the server and its address once it listens.
@@ -19,7 +20,8 @@ export function Serve(root, port = 0) {
     try {
       // A path that does not decode throws, and is not found.
       const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      file = normalize(join(site, path === '/' ? 'index.html' : path));
+      // A folder's page is its index.html, as on any static host.
+      file = normalize(join(site, path.endsWith('/') ? `${path}index.html` : path));
       if (file.startsWith(site + sep)) {
         const found = statSync(file);
         if (found.isFile()) size = found.size;

@@ -38,6 +38,17 @@ void LoadWordBank() {
   Praise[5] = "Phew";
 }
 
+namespace {
+
+#if defined(__EMSCRIPTEN__)
+// A browser's player has no tool at hand: the page offers the site's bank.
+constexpr char kMakeABank[] = "";
+#else
+constexpr char kMakeABank[] = "; zenkapur-bank build makes a bank";
+#endif
+
+}  // namespace
+
 int DrawIndex(float r, size_t whole_words) {
   uint64_t steps = 0;
   if (r >= 1.0f)
@@ -52,7 +63,7 @@ Text PickSecret() {
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
   if (whole_words == 0) {
     LeaveFailureReason(Text(kBankName) + ": no words in its " + std::to_string(WordBank.BankText.size()) +
-                       " bytes; zenkapur-bank build makes a bank");
+                       " bytes" + kMakeABank);
     FailureReport("No words in WORDS.DAT", BankFailPlace::kEmpty);
   }
 

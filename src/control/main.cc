@@ -1,5 +1,6 @@
 // The top level: the command line, the opening and one game after another.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -21,8 +22,12 @@ bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
 }
 
+// Finished games the record could not keep, said once the terminal is
+// given back.
+int64_t gNotKept = 0;
+
 // The game that has just ended, as one line of the player's record. What
-// the system refuses is no concern of the game's.
+// the system refuses is no concern of the game's screen.
 void KeepFinishedGame() {
   FinishedGame game;
   game.when = LocalTimeStamp();
@@ -34,18 +39,24 @@ void KeepFinishedGame() {
   const int entered = game.result == GameResult::kGaveUp ? GameState.Row - 1 : GameState.Row;
   game.guesses.assign(GameState.Guesses, GameState.Guesses + entered);
   game.bank = BankIdentity(WordBank.BankText);
-  AppendToRecord(RecordLine(game));
+  RecordPlace refused;
+  if (!AppendToRecord(RecordLine(game), &refused)) LeaveClosingNote(NotKeptText(++gNotKept, refused));
 }
 
 // On a terminal the lines become code page 437, which it shows as glyphs
-// or their stand-ins; elsewhere they go out as they are, in plain ASCII
-// but for the path.
+// or their stand-ins, but for the path's, which it shows as the system's
+// own characters; elsewhere they go out as they are, in plain ASCII but for
+// the path.
 void ShowRecord() {
   const RecordContents record = ReadRecord();
   const bool terminal = OutputIsTerminal();
   for (const Text& line :
-       StatsText(RecordFiguresOf(record.text, record.cut), record.place, terminal ? "█" : "#"))
-    PutLine(terminal ? Cp437(line) : line);
+       StatsText(RecordFiguresOf(record.text, record.cut), record.place, terminal ? "█" : "#")) {
+    if (line.starts_with(kRecordFileLabel))
+      PutLocalLine(line);
+    else
+      PutLine(terminal ? Cp437(line) : line);
+  }
 }
 
 void EndOfGame() {

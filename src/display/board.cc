@@ -39,33 +39,31 @@ void DrawTitle() {
 }
 
 void DrawBoardRow(int r) {
-  const int t = 3 * r + 2;
   HelpKeyCheck();
   SetColor(7);
-  MoveCursor(t + 1, 2);
+  MoveCursor(BoardLetterCell(r, 1).row, 2);
   PutLine(NumberText(r));
   for (int c = 1; c <= 5; ++c) {
-    const int x = 3 * c + 1;
+    const CellPlace letter = BoardLetterCell(r, c);
     HelpKeyCheck();
-    DrawTile(t, x, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
+    DrawTile(letter.row - 1, letter.col - 1, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
   }
 }
 
 void DrawPanelLetter(int n) {
-  const int y = 5 + 3 * (n / 6);
-  const int x = 21 + 3 * (n % 6);
-  DrawTile(y, x, static_cast<char>('A' + n), GameState.LetterColor[n]);
+  const CellPlace letter = PanelLetterCell(n);
+  DrawTile(letter.row - 1, letter.col - 1, static_cast<char>('A' + n), GameState.LetterColor[n]);
 }
 
 void DrawCounter() {
   SetColor(7);
-  MoveCursor(20, 21);
+  MoveCursor(kCounterLine.row - 1, kCounterLine.col);
   PutLine(kCounterTop);
-  MoveCursor(21, 21);
+  MoveCursor(kCounterLine.row, kCounterLine.col);
   PutText(kCounterLeft);
   PutText(NumberText(GameState.Row));
   PutLine(kCounterRight);
-  MoveCursor(22, 21);
+  MoveCursor(kCounterLine.row + 1, kCounterLine.col);
   PutLine(kCounterBottom);
 }
 

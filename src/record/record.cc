@@ -82,18 +82,24 @@ int Number(std::string_view text, size_t at, size_t digits, int most) {
   return value <= most ? value : -1;
 }
 
-// YYYY-MM-DDTHH:MM:SS+HH:MM
+// [-]YYYY-MM-DDTHH:MM:SS+HH:MM[:SS], the year of four digits or more.
 bool IsTimeStamp(std::string_view when) {
-  if (when.size() != 25) return false;
-  const std::string_view shape = "0000-00-00T00:00:00+00:00";
-  for (size_t i = 0; i < shape.size(); ++i) {
+  const size_t sign = when.starts_with('-') ? 1 : 0;
+  size_t digits = 0;
+  while (sign + digits < when.size() && IsDigit(when[sign + digits])) ++digits;
+  // Up to what a 64-bit year holds, less a digit.
+  if (digits < 4 || digits > 18) return false;
+  const std::string_view rest = when.substr(sign + digits);
+  const std::string_view shape = "-00-00T00:00:00+00:00:00";
+  if (rest.size() != shape.size() && rest.size() != shape.size() - 3) return false;
+  for (size_t i = 0; i < rest.size(); ++i) {
     if (shape[i] == '0') continue;
-    if (shape[i] == '+' ? when[i] != '+' && when[i] != '-' : when[i] != shape[i]) return false;
+    if (shape[i] == '+' ? rest[i] != '+' && rest[i] != '-' : rest[i] != shape[i]) return false;
   }
-  return Number(when, 0, 4, 9999) >= 0 && Number(when, 5, 2, 12) >= 1 &&
-         Number(when, 8, 2, 31) >= 1 && Number(when, 11, 2, 23) >= 0 &&
-         Number(when, 14, 2, 59) >= 0 && Number(when, 17, 2, 60) >= 0 &&
-         Number(when, 20, 2, 24) >= 0 && Number(when, 23, 2, 59) >= 0;
+  return Number(rest, 1, 2, 12) >= 1 && Number(rest, 4, 2, 31) >= 1 &&
+         Number(rest, 7, 2, 23) >= 0 && Number(rest, 10, 2, 59) >= 0 &&
+         Number(rest, 13, 2, 60) >= 0 && Number(rest, 16, 2, 24) >= 0 &&
+         Number(rest, 19, 2, 59) >= 0 && (rest.size() < shape.size() || Number(rest, 22, 2, 59) >= 0);
 }
 
 bool IsBankIdentity(std::string_view bank) {
@@ -114,14 +120,36 @@ Text BarLine(const Text& label, int64_t count, int64_t most, std::string_view ba
 
 }  // namespace
 
-Text TimeStamp(int year, int month, int day, int hour, int minute, int second,
-               int offset_minutes) {
-  const char sign = offset_minutes < 0 ? '-' : '+';
-  const int offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", year, month, day,
-                hour, minute, second, sign, offset / 60, offset % 60);
+Text TimeStamp(int64_t year, int month, int day, int hour, int minute, int second,
+               int offset_seconds) {
+  const char sign = offset_seconds < 0 ? '-' : '+';
+  const int offset = offset_seconds < 0 ? -offset_seconds : offset_seconds;
+  char buf[80];
+  const int n = std::snprintf(buf, sizeof buf, "%s%04lld-%02d-%02dT%02d:%02d:%02d%c%02d:%02d",
+                        year < 0 ? "-" : "", static_cast<long long>(year < 0 ? -year : year),
+                        month, day, hour, minute, second, sign, offset / 3600, offset / 60 % 60);
+  if (offset % 60 != 0) std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ":%02d", offset % 60);
   return buf;
+}
+
+int64_t RecordReadStart(int64_t size) {
+  return size > kLongestRecordRead ? size - kLongestRecordRead - 1 : 0;
+}
+
+Text RecordAppendBytes(std::string_view line, int64_t size, int last) {
+  Text bytes = size > 0 && last != '\n' ? "\n" : "";
+  bytes += line;
+  return bytes;
+}
+
+Text CutRecordNote() {
+  return "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
+}
+
+Text NotKeptText(int64_t games, const RecordPlace& refused) {
+  Text text = std::to_string(games) + (games == 1 ? " game" : " games") + " not kept";
+  if (!refused.where.empty()) text += " in " + refused.where;
+  return text + ": " + refused.note;
 }
 
 Text BankIdentity(std::string_view bank_bytes) {
@@ -285,8 +313,13 @@ std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
   lines.push_back(not_won_line);
   lines.push_back("");
 
-  Text where = "Record file: " + (place.where.empty() ? Text("none") : place.where);
-  if (!place.note.empty()) where += " (" + place.note + ")";
+  Text where = kRecordFileLabel + (place.where.empty() ? Text("none") : place.where);
+  Text notes;
+  if (!place.note.empty() && !(place.note == kNoGameKept && !place.refused.empty()))
+    notes = place.note;
+  if (!place.refused.empty())
+    notes += (notes.empty() ? "" : "; ") + Text("cannot be written: ") + place.refused;
+  if (!notes.empty()) where += " (" + notes + ")";
   lines.push_back(where);
   lines.push_back("Lines not understood: " + std::to_string(f.not_understood));
   return lines;

@@ -13,7 +13,9 @@
 //            is skipped, and counted as not understood.
 //   when     local date and time and the offset from UTC,
 //            YYYY-MM-DDTHH:MM:SS+HH:MM (or -HH:MM); a TZ allows an
-//            offset of up to 24:59.
+//            offset of up to 24:59, and one with seconds is written
+//            +HH:MM:SS. A year past 9999 is written with all its digits
+//            (10057-01-01), one before year 0 with a minus (-0044-03-15).
 //   result   "won", "lost" (six tries without a win) or "gave-up".
 //   secret   the five bytes of the secret, as a word (below).
 //   guesses  the entered guesses in order, joined by ",", or "-" for none:
@@ -28,7 +30,8 @@
 // line end or a percent sign of its own.
 //
 // Reading: the text is split at LF, and a CR before an LF is dropped. Empty
-// lines are passed over. Anything else that is not a line of this format
+// lines are passed over, so a line end put before a line that may follow a
+// torn one costs nothing. Anything else that is not a line of this format
 // (a line torn by a power cut, one from a newer version, garbage, one longer
 // than kLongestRecordLine) is skipped and counted as not understood; it
 // breaks no run of wins. The order of the lines is the order of the games.
@@ -46,6 +49,19 @@ inline constexpr size_t kLongestRecordLine = 1024;
 // bytes.
 inline constexpr int64_t kLongestRecordRead = 16 << 20;
 
+// What every form of the record shares: where a record of `size` bytes is
+// read from, with the byte before its last kLongestRecordRead, so that a
+// line that starts right after a line end is read whole (the text is then
+// cut, the form's `cut`, whenever this is past 0).
+int64_t RecordReadStart(int64_t size);
+// The bytes that add `line` to a record of `size` bytes whose last byte is
+// `last` (-1: it cannot be read): a line end first where the last line is,
+// or may be, torn, so that the new line stands alone.
+Text RecordAppendBytes(std::string_view line, int64_t size, int last);
+// The notes a form gives for its place.
+inline constexpr char kNoGameKept[] = "no game kept yet";
+Text CutRecordNote();
+
 enum class GameResult { kWon, kLost, kGaveUp };
 
 struct FinishedGame {
@@ -56,9 +72,9 @@ struct FinishedGame {
   Text bank;  // BankIdentity of WORDS.DAT's bytes
 };
 
-// The when field for a local time; offset_minutes east of UTC.
-Text TimeStamp(int year, int month, int day, int hour, int minute, int second,
-               int offset_minutes);
+// The when field for a local time; offset_seconds east of UTC.
+Text TimeStamp(int64_t year, int month, int day, int hour, int minute, int second,
+               int offset_seconds);
 Text BankIdentity(std::string_view bank_bytes);
 
 // The game's line, LF included.
@@ -91,11 +107,20 @@ bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
 struct RecordPlace {
   Text where;  // the file's path as the system names it; empty: none
   Text note;   // why it was not read, or not all of it; empty when all was
+  Text refused;  // why no game can be kept there; empty when one can
 };
+
+// The line said after the terminal is given back when `games` finished
+// games could not be kept: where, and why (`refused.note`).
+Text NotKeptText(int64_t games, const RecordPlace& refused);
+
+// How the line of /stats that names the record begins.
+inline constexpr char kRecordFileLabel[] = "Record file: ";
 
 // The lines of /stats, UTF-8 without line ends: the figures, a bar for each
 // try of the wins and one for the games not won, each cell of a bar `bar`
 // (a block, or "#" where no block can show), where the record is and how
-// many of its lines were not understood.
+// many of its lines were not understood. "No game kept yet" is not said
+// where no game can be kept: that the record cannot be written is.
 std::vector<Text> StatsText(const RecordFigures& figures, const RecordPlace& place,
                             std::string_view bar);

@@ -6,9 +6,10 @@
 //
 // The game never needs its record: whatever the system refuses (no home, a
 // read-only or full disk, a link, a FIFO or a folder in the way) leaves the
-// game as it is, and nothing is said. Only whole lines are ever added, each
-// with one append, so two games that end at once never mix their lines; and
-// nothing is ever rewritten or removed.
+// game as it is; what was refused is said once the game is over, and by
+// /stats. Nothing is followed or written through a link. Only whole lines
+// are ever added, each with one append, so two games that end at once never
+// mix their lines; and nothing is ever rewritten or removed.
 #pragma once
 
 #include <string_view>
@@ -18,18 +19,18 @@
 // The local date and time now, as the when field of a line.
 Text LocalTimeStamp();
 
-// Adds `line` (LF included) to the end of the record; a record whose last
-// line was torn gets an LF first, so the new line stands alone. The folders
-// are made for the player only. False when anything was refused.
-bool AppendToRecord(std::string_view line);
+// Adds `line` (LF included) to the end of the record, as RecordAppendBytes
+// has it. The folders are made for the player only. False when anything was
+// refused; `refused` then names the record and, as its note, why.
+bool AppendToRecord(std::string_view line, RecordPlace* refused = nullptr);
 
 // What was appended is made durable; before the next game starts. Costs
 // nothing when nothing is pending.
 void SettleRecord();
 
-// The record as far as it can be read: never more than its last
-// kLongestRecordRead bytes, never through a link, nothing but a file.
-// `cut`: the text starts inside the record.
+// The record as far as it can be read: from RecordReadStart, never through
+// a link, nothing but the player's own file; and whether a game could be
+// kept there (place.refused). `cut`: the text starts inside the record.
 struct RecordContents {
   Text text;
   bool cut = false;

@@ -1,11 +1,20 @@
 // The record in the page's local storage, under the key zenkapur.record: the
-// same lines a file holds, in one string. The page has one thread, so an
-// append (a read and a write of the key) is never split by another of the
-// page's; storage that is refused or full (a private window, storage turned
-// off) leaves the game as it is. The page is told of each line kept, so
-// that it shows the figures again.
+// same lines a file holds, in one string. An append reads the key and writes
+// it back, so pages of the site open at once take turns under a lock of the
+// browser's (Web Locks). Each tab keeps a copy of the storage that the
+// browser brings up to date a moment after another tab's write, so a tab
+// that took the lock next may still append to a copy without the other's
+// line, and drop it. So each page also keeps its own lines under a key of
+// its own (zenkapur.record.<page>), which no other page writes, and the
+// record is read with any line of those that it lacks at its end: a game
+// ended in two tabs at one moment keeps both lines. A browser without Web
+// Locks appends at once, and relies on those keys alone.
+// Storage that is refused or full (a private window, storage turned off)
+// leaves the game as it is, and the figures say why no game is kept. The
+// page is told of each line kept, so that it shows the figures again.
 #include <emscripten.h>
 
+#include "display/console/browser/browser_page.h"
 #include "record/record_file.h"
 
 namespace {
@@ -13,24 +22,79 @@ namespace {
 constexpr char kWhere[] = "the page's local storage (zenkapur.record)";
 
 // clang-format off
-EM_JS(int, StorageAppend, (const char* line, int length), {
+// Whether the record ends in a line end, as RecordAppendBytes wants its last
+// byte (10, or 0 for anything else); -1 where there is none, -2 where the
+// storage is refused.
+EM_JS(int, StorageLastByte, (), {
   try {
-    const key = "zenkapur.record";
-    const old = localStorage.getItem(key) || "";
-    const torn = old.length > 0 && !old.endsWith("\n");
-    localStorage.setItem(key, old + (torn ? "\n" : "") + UTF8ToString(line, length));
+    const old = localStorage.getItem("zenkapur.record") || "";
+    return old.length === 0 ? -1 : old.endsWith("\n") ? 10 : 0;
   } catch (error) {
-    return 0;
+    return -2;
   }
-  if (Module.zenkapurPage && Module.zenkapurPage.recorded) Module.zenkapurPage.recorded();
-  return 1;
+});
+EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
+  const key = "zenkapur.record";
+  const text = UTF8ToString(line, length);
+  const journal = globalThis.zenkapurJournal ||
+      (globalThis.zenkapurJournal = key + "." + Date.now().toString(36) + Math.random().toString(36).slice(2, 8));
+  // The page's own key first: another page that sees the record change has
+  // the line already.
+  const append = () => {
+    const own = localStorage.getItem(journal) || "";
+    try {
+      localStorage.setItem(journal, own + (text.startsWith("\n") ? text.slice(1) : text));
+    } catch (error) {}  // in the record all the same
+    try {
+      localStorage.setItem(key, (localStorage.getItem(key) || "") + text);
+      return 1;
+    } catch (error) {
+      try {
+        localStorage.setItem(journal, own);
+      } catch (ignored) {}
+      return 0;
+    }
+  };
+  // Locks refused (an opaque origin): as without them.
+  return navigator.locks ? navigator.locks.request(key, append).catch(append) : append();
+});
+// Why a game could not be kept now, or "" where one can: a line's worth
+// written beside the record and taken away again.
+EM_JS(int, StorageRefusal, (), {
+  try {
+    localStorage.setItem("zenkapur.probe", "x".repeat(256));
+    localStorage.removeItem("zenkapur.probe");
+    return 0;
+  } catch (error) {
+    return error && error.name === "QuotaExceededError" ? 1 : 2;  // else SecurityError
+  }
 });
 // The record's length in UTF-8 bytes; -1 where there is none, -2 where the
 // storage is refused. Its bytes wait for StorageCopy, so that the record is
 // read and encoded once.
 EM_JS(double, StorageLength, (), {
   try {
-    const text = localStorage.getItem("zenkapur.record");
+    const key = "zenkapur.record";
+    let text = localStorage.getItem(key);
+    const journals = [];
+    for (let i = 0; i < localStorage.length; ++i)
+      if (localStorage.key(i).startsWith(key + ".")) journals.push(localStorage.key(i));
+    if (journals.length > 0) {
+      // Two pages' games can make the same line: each page's are its own.
+      const Count = (lines, counts) => {
+        for (const line of lines.split("\n")) if (line) counts.set(line, (counts.get(line) || 0) + 1);
+        return counts;
+      };
+      const inRecord = Count(text || "", new Map());
+      const inPages = new Map();
+      for (const journal of journals.sort())
+        Count(localStorage.getItem(journal) || "", inPages);
+      let dropped = "";
+      inPages.forEach((count, line) => {
+        for (let n = inRecord.get(line) || 0; n < count; ++n) dropped += line + "\n";
+      });
+      if (dropped) text = (text || "") + (text && !text.endsWith("\n") ? "\n" : "") + dropped;
+    }
     Module.zenkapurRecordBytes = text === null ? null : new TextEncoder().encode(text);
     return text === null ? -1 : Module.zenkapurRecordBytes.length;
   } catch (error) {
@@ -46,7 +110,7 @@ EM_JS(void, StorageCopy, (char* out, int length), {
 EM_JS(void, LocalTime, (int* fields), {
   const now = new Date();
   HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds(), -now.getTimezoneOffset()], fields >> 2);
+              now.getMinutes(), now.getSeconds(), Math.round(-now.getTimezoneOffset() * 60)], fields >> 2);
 });
 // clang-format on
 
@@ -58,8 +122,17 @@ Text LocalTimeStamp() {
   return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
 }
 
-bool AppendToRecord(std::string_view line) {
-  return StorageAppend(line.data(), static_cast<int>(line.size())) != 0;
+bool AppendToRecord(std::string_view line, RecordPlace* refused) {
+  const int last = StorageLastByte();
+  // The page's storage holds text: its last character stands for the byte,
+  // and is a line end or not just as one.
+  const Text bytes = RecordAppendBytes(line, last == -1 ? 0 : 1, last);
+  if (last != -2 && StorageAppend(bytes.data(), static_cast<int>(bytes.size())) != 0) {
+    PageRecorded();
+    return true;
+  }
+  if (refused != nullptr) *refused = {kWhere, "the page may keep nothing", ""};
+  return false;
 }
 
 void SettleRecord() {}
@@ -67,15 +140,19 @@ void SettleRecord() {}
 RecordContents ReadRecord() {
   RecordContents contents;
   contents.place.where = kWhere;
+  const int refusal = StorageRefusal();
+  if (refusal != 0)
+    contents.place.refused = refusal == 1 ? "the browser's local storage for this site is full"
+                                          : "the browser refuses this site local storage";
   const double length = StorageLength();
   if (length < 0) {
-    contents.place.note = length == -1 ? "no game kept yet" : "not read: the page may keep nothing";
+    contents.place.note = length == -1 ? kNoGameKept : "not read: the page may keep nothing";
     return contents;
   }
-  contents.cut = length > static_cast<double>(kLongestRecordRead);
-  if (contents.cut)
-    contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
-  contents.text.resize(static_cast<size_t>(contents.cut ? kLongestRecordRead : length));
+  const int64_t start = RecordReadStart(static_cast<int64_t>(length));
+  contents.cut = start > 0;
+  if (contents.cut) contents.place.note = CutRecordNote();
+  contents.text.resize(static_cast<size_t>(static_cast<int64_t>(length) - start));
   StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
   return contents;
 }

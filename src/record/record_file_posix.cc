@@ -1,13 +1,18 @@
 // The record as a file, $XDG_STATE_HOME/zenkapur/record.txt or
 // ~/.local/state/zenkapur/record.txt (an XDG_STATE_HOME that is not an
-// absolute path does not count). Every open is non-blocking and refuses a
-// symbolic link in the file's place, and only a regular file is read or
-// written, so a FIFO, a device or a link can neither stall the game nor be
-// written through. A line is appended with one write on an O_APPEND
-// descriptor: the kernel puts it whole at the end, whoever else appends.
+// absolute path does not count). The state folder is the player's, as named;
+// from it down nothing is followed: the zenkapur folder and the file are
+// opened each from the one above, refusing a symbolic link, and only a
+// regular file with no other name (a hard link elsewhere is somebody else's
+// file) is read or written. Every open is non-blocking, so a FIFO or a
+// device cannot stall the game. A line is appended with one write on an
+// O_APPEND descriptor: the kernel puts it whole at the end, whoever else
+// appends.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,27 +25,46 @@
 
 namespace {
 
+constexpr char kFolderName[] = "zenkapur";
 constexpr char kFileName[] = "record.txt";
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Appended to, not yet made durable; and the folder, when the file is new.
 int gPending = -1;
 int gPendingFolder = -1;
 
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+// `base` and `name` with one slash between, whatever slashes `base` ends in.
+std::string Joined(std::string base, const std::string& name) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/" + name;
 }
 
-// The record's folder; empty, with `why`, when there is none.
-std::string RecordFolder(std::string* why = nullptr) {
+// Where the record is: the state folder and the file's path; the state folder
+// empty, with `why`, when there is none.
+struct Where {
+  std::string state;
+  std::string file;
+  std::string why;
+};
+
+Where Locate() {
+  Where where;
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return WithoutTrailingSlashes(state) + "/zenkapur";
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/')
-    return WithoutTrailingSlashes(home) + "/.local/state/zenkapur";
-  if (why != nullptr) *why = "HOME is not set to an absolute path";
-  return "";
+  if (state != nullptr && state[0] == '/')
+    where.state = state;
+  else if (home != nullptr && home[0] == '/')
+    where.state = Joined(home, ".local/state");
+  else
+    where.why = "HOME is not set to an absolute path";
+  if (!where.state.empty()) where.file = Joined(Joined(where.state, kFolderName), kFileName);
+  return where;
+}
+
+void Close(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
 // Each missing folder of `path` made for the player only; those there are
@@ -48,26 +72,90 @@ std::string RecordFolder(std::string* why = nullptr) {
 bool MakeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (!part.empty() && part.back() != '/' && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
     if (slash == std::string::npos) return true;
   }
 }
 
-int Open(const std::string& path, int flags, mode_t mode = 0) {
+int OpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = open(path.c_str(), flags | kOpenFlags, mode);
+    fd = openat(folder, name, flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-bool IsRegularFile(int fd, struct stat& info) {
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+// What stands at `name` in `folder` that is not what it should be, as a
+// note; empty when nothing or the right kind does.
+std::string InTheWay(int folder, const char* name, bool want_folder) {
+  struct stat info;
+  if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  if (S_ISLNK(info.st_mode)) return std::string(name) + " is a symbolic link";
+  if (want_folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+    return std::string(name) + (want_folder ? " is not a folder" : " is not a regular file");
+  return "";
 }
 
-void Close(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
+// The record's folder, opened from the state folder without following a
+// link; with `make`, made where it is missing. -1 with `why` when refused,
+// and `missing` when it is not there.
+int OpenFolder(const std::string& state, bool make, std::string& why, bool& missing) {
+  missing = false;
+  if (make && !MakeFolders(state)) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  int base = open(state.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (base < 0) {
+    missing = errno == ENOENT;
+    why = std::strerror(errno);
+    return -1;
+  }
+  if (make && mkdirat(base, kFolderName, 0700) != 0 && errno != EEXIST) {
+    why = std::strerror(errno);
+    Close(base);
+    return -1;
+  }
+  const int folder = OpenAt(base, kFolderName, kFolderFlags);
+  if (folder < 0) {
+    const int err = errno;
+    missing = err == ENOENT;
+    why = missing ? "" : InTheWay(base, kFolderName, true);
+    if (why.empty()) why = std::strerror(err);
+  }
+  Close(base);
+  return folder;
+}
+
+// Opens the record in `folder`; -1 with `why`, empty when it is missing.
+int OpenFile(int folder, int flags, std::string& why, mode_t mode = 0) {
+  const int fd = OpenAt(folder, kFileName, flags | kOpenFlags, mode);
+  if (fd >= 0 || errno == ENOENT) return fd;
+  const int err = errno;
+  why = InTheWay(folder, kFileName, false);
+  if (why.empty()) why = std::strerror(err);
+  errno = err;
+  return -1;
+}
+
+// Why the open file is not the player's record; empty when it is.
+std::string NotTheRecord(int fd, struct stat& info) {
+  if (fstat(fd, &info) != 0) return std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return std::string(kFileName) + " is not a regular file";
+  if (info.st_nlink > 1)
+    return std::string(kFileName) + " has " + std::to_string(info.st_nlink) +
+           " hard links, so it is not the player's own";
+  return "";
+}
+
+// Why a write that fell short did, where the system does not say.
+std::string ShortWrite(int64_t size) {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<int64_t>(limit.rlim_cur) <= size)
+    return std::strerror(EFBIG);
+  return std::strerror(ENOSPC);
 }
 
 // Reads from `at` to the end, at most `most` bytes; false on an error.
@@ -85,44 +173,94 @@ bool ReadFrom(int fd, off_t at, size_t most, Text& text) {
   return true;
 }
 
+// Why no game could be kept in `folder` (the zenkapur folder, or -1 where
+// it is missing under `state`) with the record (`fd` -1: missing, else any
+// descriptor on its file system) of `size` bytes; empty where one could, as
+// far as can be told without writing.
+std::string WhyNotWritable(const std::string& state, int folder, int fd, int64_t size) {
+  if (fd >= 0) {
+    const int probe = OpenAt(folder, kFileName, O_WRONLY | O_APPEND | kOpenFlags);
+    if (probe < 0) return std::strerror(errno);
+    close(probe);
+  } else {
+    // The nearest folder there, from the zenkapur folder up, must take a
+    // new name.
+    std::string at = folder >= 0 ? "" : state;
+    while (folder < 0 && at.size() > 1 && access(at.c_str(), F_OK) != 0) {
+      if (errno != ENOENT) return std::strerror(errno);
+      at.erase(at.find_last_of('/') == 0 ? 1 : at.find_last_of('/'));
+    }
+    const int err =
+        faccessat(folder >= 0 ? folder : AT_FDCWD, folder >= 0 ? "." : at.c_str(), W_OK | X_OK,
+                  AT_EACCESS) == 0
+            ? 0
+            : errno;
+    if (err != 0) return std::strerror(err);
+  }
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<int64_t>(limit.rlim_cur) < size + static_cast<int64_t>(kLongestRecordLine))
+    return std::strerror(EFBIG);
+  struct statvfs space;
+  const int on = fd >= 0 ? fd : folder;
+  if (on >= 0 && fstatvfs(on, &space) == 0 && space.f_bavail == 0) return std::strerror(ENOSPC);
+  return "";
+}
+
 }  // namespace
 
 Text LocalTimeStamp() {
   const time_t now = time(nullptr);
   struct tm local;
   if (localtime_r(&now, &local) == nullptr) return "";
-  return TimeStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                   local.tm_min, local.tm_sec, static_cast<int>(local.tm_gmtoff / 60));
+  return TimeStamp(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                   local.tm_min, local.tm_sec, static_cast<int>(local.tm_gmtoff));
 }
 
-bool AppendToRecord(std::string_view line) {
+bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   SettleRecord();
-  const std::string folder = RecordFolder();
-  if (folder.empty() || !MakeFolders(folder)) return false;
-  const std::string path = folder + "/" + kFileName;
+  const Where where = Locate();
+  RecordPlace why{where.file, where.why, ""};
+  const auto refuse = [&](std::string note) {
+    why.note = std::move(note);
+    if (refused != nullptr) *refused = why;
+    return false;
+  };
+  if (where.state.empty()) return refuse(why.note);
+  std::string reason;
+  bool missing;
+  int folder = OpenFolder(where.state, true, reason, missing);
+  if (folder < 0) return refuse(reason);
 
   // Read access only to look at the last byte; a file that gives none is
   // still appended to.
   bool created = false;
-  int fd = Open(path, O_RDWR | O_APPEND);
-  if (fd < 0 && errno == EACCES) fd = Open(path, O_WRONLY | O_APPEND);
+  int fd = OpenFile(folder, O_RDWR | O_APPEND, reason);
+  if (fd < 0 && errno == EACCES) {
+    reason.clear();
+    fd = OpenFile(folder, O_WRONLY | O_APPEND, reason);
+  }
   if (fd < 0 && errno == ENOENT) {
-    fd = Open(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL, 0600);
+    fd = OpenFile(folder, O_RDWR | O_APPEND | O_CREAT | O_EXCL, reason, 0600);
     created = fd >= 0;
     // Another game made it meanwhile.
-    if (fd < 0 && errno == EEXIST) fd = Open(path, O_RDWR | O_APPEND);
+    if (fd < 0 && errno == EEXIST) {
+      reason.clear();
+      fd = OpenFile(folder, O_RDWR | O_APPEND, reason);
+    }
   }
   struct stat info;
-  if (fd < 0 || !IsRegularFile(fd, info)) {
+  if (fd >= 0) reason = NotTheRecord(fd, info);
+  if (fd < 0 && reason.empty()) reason = std::strerror(errno);
+  if (!reason.empty()) {
     Close(fd);
-    return false;
+    Close(folder);
+    return refuse(reason);
   }
 
-  std::string bytes;
   char last = '\n';
-  if (info.st_size > 0 && pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
-    bytes = "\n";
-  bytes += line;
+  const bool known = info.st_size == 0 || pread(fd, &last, 1, info.st_size - 1) == 1;
+  const std::string bytes = RecordAppendBytes(line, info.st_size, known ? last : -1);
   // Past a file size limit the write fails with EFBIG instead of the
   // signal's ending the game.
   struct sigaction ignore {}, old {};
@@ -132,15 +270,21 @@ bool AppendToRecord(std::string_view line) {
   do {
     written = write(fd, bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
+  const int err = errno;
   sigaction(SIGXFSZ, &old, nullptr);
   if (written != static_cast<ssize_t>(bytes.size())) {
     // A short write (a full disk) leaves a torn line, which the next
-    // append steps past; nothing is written after it.
+    // append ends first; nothing is written after it.
+    reason = written < 0 ? std::strerror(err) : ShortWrite(info.st_size + written);
     Close(fd);
-    return false;
+    Close(folder);
+    return refuse(reason);
   }
   gPending = fd;
-  if (created) gPendingFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (created)
+    gPendingFolder = folder;
+  else
+    Close(folder);
   return true;
 }
 
@@ -154,32 +298,43 @@ void SettleRecord() {
 
 RecordContents ReadRecord() {
   RecordContents contents;
-  const std::string folder = RecordFolder(&contents.place.note);
-  if (folder.empty()) return contents;
-  const std::string path = folder + "/" + kFileName;
-  contents.place.where = path;
+  const Where where = Locate();
+  RecordPlace& place = contents.place;
+  place.where = where.file;
+  place.note = where.why;
+  if (where.state.empty()) return contents;
 
-  int fd = Open(path, O_RDONLY);
-  if (fd < 0) {
-    const int err = errno;
-    contents.place.note = err == ENOENT ? "no game kept yet"
-                          : err == ELOOP ? "a symbolic link, not read"
-                                         : std::string("not read: ") + std::strerror(err);
-    return contents;
-  }
-  struct stat info;
-  if (!IsRegularFile(fd, info)) {
-    contents.place.note = "not a regular file, not read";
+  std::string why;
+  bool missing;
+  int folder = OpenFolder(where.state, false, why, missing);
+  int fd = folder >= 0 ? OpenFile(folder, O_RDONLY, why) : -1;
+  missing = missing || (folder >= 0 && fd < 0 && errno == ENOENT);
+  struct stat info {};
+  if (fd >= 0) why = NotTheRecord(fd, info);
+  const bool unreadable = folder >= 0 && fd < 0 && errno == EACCES;
+  if (missing) {
+    place.note = kNoGameKept;
+    place.refused = WhyNotWritable(where.state, folder, -1, 0);
+  } else if (unreadable) {
+    place.note = "not read: " + why;
+    struct stat size {};
+    fstatat(folder, kFileName, &size, AT_SYMLINK_NOFOLLOW);
+    place.refused = WhyNotWritable(where.state, folder, folder, size.st_size);
+  } else if (!why.empty()) {
+    // Whatever it is, it is neither read nor written.
+    place.note = "not read or written: " + why;
   } else {
-    const off_t start = info.st_size > kLongestRecordRead ? info.st_size - kLongestRecordRead : 0;
+    const int64_t start = RecordReadStart(info.st_size);
     if (!ReadFrom(fd, start, static_cast<size_t>(info.st_size - start), contents.text)) {
-      contents.place.note = std::string("not read: ") + std::strerror(errno);
+      place.note = std::string("not read: ") + std::strerror(errno);
       contents.text.clear();
     } else if (start > 0) {
       contents.cut = true;
-      contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
+      place.note = CutRecordNote();
     }
+    place.refused = WhyNotWritable(where.state, folder, fd, info.st_size);
   }
   Close(fd);
+  Close(folder);
   return contents;
 }

@@ -1,9 +1,12 @@
 // The record as a file, %LOCALAPPDATA%\ZenKAPur\record.txt; the folder made
 // there takes the player's own access rights from the profile. The file is
 // opened with append access alone for writing, so the system puts each
-// write whole at the end, whoever else appends; a reparse point (a link) in
-// its place is opened as itself and refused, and only a file on a disk is
-// read or written.
+// write whole at the end, whoever else appends; a reparse point (a link or
+// a junction) in the folder's or the file's place is opened as itself and
+// refused, and only a file on a disk with no other name (a hard link) is
+// read or written. The folder is looked at before the file is opened by its
+// path: a junction put in its place in between is not caught, as Windows
+// has no way to open a file relative to a folder handle.
 #include <windows.h>
 
 #include <string>
@@ -63,11 +66,40 @@ HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// A file on a disk, not a link, not a folder.
-bool IsPlainFile(HANDLE file) {
+std::string ErrorText(DWORD err) {
+  switch (err) {
+    case ERROR_ACCESS_DENIED:
+      return "access denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "the disk is full";
+    case ERROR_WRITE_PROTECT:
+      return "the disk is write-protected";
+    default:
+      return "error " + std::to_string(err);
+  }
+}
+
+// Why the open file is not the player's record; empty when it is.
+std::string NotTheRecord(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
-  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-         !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info))
+    return "record.txt is not a file on a disk";
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return "record.txt is a link";
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return "record.txt is a folder";
+  if (info.nNumberOfLinks > 1)
+    return "record.txt has " + std::to_string(info.nNumberOfLinks) +
+           " hard links, so it is not the player's own";
+  return "";
+}
+
+// Why the folder is not the record's; empty when it is, or is missing.
+std::string NotTheFolder(const std::wstring& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "";
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return "ZenKAPur is a link";
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "ZenKAPur is not a folder";
+  return "";
 }
 
 void Close(HANDLE& file) {
@@ -97,39 +129,50 @@ Text LocalTimeStamp() {
   else if (kind == TIME_ZONE_ID_INVALID)
     bias = 0;
   return TimeStamp(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                   static_cast<int>(-bias));
+                   static_cast<int>(-bias) * 60);
 }
 
-bool AppendToRecord(std::string_view line) {
+bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   SettleRecord();
-  const std::wstring folder = RecordFolder();
-  if (folder.empty() || !MakeFolders(folder)) return false;
+  RecordPlace why;
+  const std::wstring folder = RecordFolder(&why.note);
+  const auto refuse = [&](std::string note) {
+    why.note = std::move(note);
+    if (refused != nullptr) *refused = why;
+    return false;
+  };
+  if (folder.empty()) return refuse(why.note);
   const std::wstring path = folder + L"\\" + kFileName;
+  why.where = Utf8(path);
+  if (!MakeFolders(folder)) return refuse(ErrorText(GetLastError()));
+  if (std::string not_folder = NotTheFolder(folder); !not_folder.empty()) return refuse(not_folder);
 
   // Append access without write access: every write goes to the end. Read
   // access only to look at the last byte.
   HANDLE file = Open(path, FILE_APPEND_DATA | FILE_READ_DATA, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
     file = Open(path, FILE_APPEND_DATA, OPEN_ALWAYS);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return refuse(ErrorText(GetLastError()));
   LARGE_INTEGER size;
-  if (!IsPlainFile(file) || !GetFileSizeEx(file, &size)) {
+  std::string reason = NotTheRecord(file);
+  if (reason.empty() && !GetFileSizeEx(file, &size)) reason = ErrorText(GetLastError());
+  if (!reason.empty()) {
     Close(file);
-    return false;
+    return refuse(reason);
   }
 
-  std::string bytes;
   char last = '\n';
   DWORD got = 0;
   OVERLAPPED before_end = At(size.QuadPart - 1);
-  if (size.QuadPart > 0 && ReadFile(file, &last, 1, &got, &before_end) && got == 1 && last != '\n')
-    bytes = "\n";
-  bytes += line;
+  const bool known = size.QuadPart == 0 ||
+                     (ReadFile(file, &last, 1, &got, &before_end) && got == 1);
+  const std::string bytes = RecordAppendBytes(line, size.QuadPart, known ? last : -1);
   DWORD written = 0;
   if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size()) {
+    const DWORD err = GetLastError();
     Close(file);
-    return false;
+    return refuse(ErrorText(written < bytes.size() && err == 0 ? ERROR_DISK_FULL : err));
   }
   gPending = file;
   return true;
@@ -147,20 +190,25 @@ RecordContents ReadRecord() {
   const std::wstring path = folder + L"\\" + kFileName;
   contents.place.where = Utf8(path);
 
+  if (std::string not_folder = NotTheFolder(folder); !not_folder.empty()) {
+    contents.place.note = "not read or written: " + not_folder;
+    return contents;
+  }
   HANDLE file = Open(path, GENERIC_READ, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
     contents.place.note = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND
-                              ? "no game kept yet"
-                              : "not read: error " + std::to_string(err);
+                              ? kNoGameKept
+                              : "not read: " + ErrorText(err);
     return contents;
   }
   LARGE_INTEGER size;
-  if (!IsPlainFile(file) || !GetFileSizeEx(file, &size)) {
-    contents.place.note = "not a plain file, not read";
+  std::string reason = NotTheRecord(file);
+  if (reason.empty() && !GetFileSizeEx(file, &size)) reason = ErrorText(GetLastError());
+  if (!reason.empty()) {
+    contents.place.note = "not read or written: " + reason;
   } else {
-    const int64_t start =
-        size.QuadPart > kLongestRecordRead ? size.QuadPart - kLongestRecordRead : 0;
+    const int64_t start = RecordReadStart(size.QuadPart);
     contents.text.resize(static_cast<size_t>(size.QuadPart - start));
     size_t done = 0;
     while (done < contents.text.size()) {
@@ -175,8 +223,11 @@ RecordContents ReadRecord() {
     contents.text.resize(done);
     if (start > 0) {
       contents.cut = true;
-      contents.place.note = "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
+      contents.place.note = CutRecordNote();
     }
+    HANDLE probe = Open(path, FILE_APPEND_DATA, OPEN_EXISTING);
+    if (probe == INVALID_HANDLE_VALUE) contents.place.refused = ErrorText(GetLastError());
+    Close(probe);
   }
   Close(file);
   return contents;

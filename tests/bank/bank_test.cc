@@ -119,8 +119,12 @@ TEST_F(PickSecretTest, ABankWithoutAWholeWordEndsWithTheFailureReport) {
       EXPECT_EQ(exit.status, 255);
     }
     EXPECT_EQ(device.plain, ReportOf("No words in WORDS.DAT", BankFailPlace::kEmpty));
-    EXPECT_EQ(FailureReason(), "WORDS.DAT: no words in its " + std::to_string(bytes.size()) +
-                                   " bytes; zenkapur-bank build makes a bank");
+#if defined(__EMSCRIPTEN__)
+    const Text hint;  // the page offers the site's bank instead of a tool
+#else
+    const Text hint = "; zenkapur-bank build makes a bank";
+#endif
+    EXPECT_EQ(FailureReason(), "WORDS.DAT: no words in its " + std::to_string(bytes.size()) + " bytes" + hint);
   }
 }
 

@@ -42,7 +42,7 @@ const KeyCase kCases[] = {
     {"AltGr+q elsewhere is @ alone", Down("@"), {"@"}, kBrowsers},
 
     // Other characters: their code page 437 byte, left to the browser too.
-    {"space", Down(" "), {" "}, kBrowsers},
+    {"space, which would scroll the page", Down(" "), {" "}, kClaimed},
     {"digit", Down("7"), {"7"}, kBrowsers},
     {"slash", Down("/"), {"/"}, kBrowsers},
     {"é", Down("é"), {"\x82"}, kBrowsers},

@@ -46,9 +46,16 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
       // A bank's bytes are whatever it holds: none of them can break a line.
       {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank},
        "1 1999-01-02T03:04:05-09:30 gave-up %61%20%0A%00%25 - " + kBank + "\n"},
-      // A TZ may put the clock up to 24:59 off UTC.
+      // A TZ may put the clock up to 24:59 off UTC, and seconds too.
       {{"2026-12-31T14:23:04+24:59", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
        "1 2026-12-31T14:23:04+24:59 won CRANE CRANE " + kBank + "\n"},
+      {{"2026-12-31T14:23:04-00:44:30", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+       "1 2026-12-31T14:23:04-00:44:30 won CRANE CRANE " + kBank + "\n"},
+      // A clock set far off: years past 9999 and before 0.
+      {{"10057-01-01T00:00:00+00:00", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+       "1 10057-01-01T00:00:00+00:00 won CRANE CRANE " + kBank + "\n"},
+      {{"-0044-03-15T12:00:00+00:00", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+       "1 -0044-03-15T12:00:00+00:00 won CRANE CRANE " + kBank + "\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLine(c.game), c.line);
@@ -74,6 +81,13 @@ TEST(RecordLine, AnythingElseIsNotALine) {
       "1 2026-13-30T14:05:09+01:00 won CRANE CRANE " + kBank,
       "1 2026-12-30 14:05:09+01:00 won CRANE CRANE " + kBank,
       "1 2026-12-30T14:05:09 won CRANE CRANE " + kBank,
+      "1 999-12-30T14:05:09+01:00 won CRANE CRANE " + kBank,
+      "1 +2026-12-30T14:05:09+01:00 won CRANE CRANE " + kBank,
+      "1 --2026-12-30T14:05:09+01:00 won CRANE CRANE " + kBank,
+      "1 2026-12-30T14:05:09+01:00:60 won CRANE CRANE " + kBank,
+      "1 2026-12-30T14:05:09+01:00:5 won CRANE CRANE " + kBank,
+      "1 2026-12-30T14:05:09+01:00: won CRANE CRANE " + kBank,
+      "1 2026-12-30T14:05:09+01 won CRANE CRANE " + kBank,
       Line("drew CRANE CRANE"),
       Line("won CRAN CRAN"),
       Line("won crane crane"),
@@ -96,9 +110,29 @@ TEST(RecordLine, AnythingElseIsNotALine) {
 }
 
 TEST(RecordLine, TimeAndBank) {
-  EXPECT_EQ(TimeStamp(2026, 1, 2, 3, 4, 5, 60), "2026-01-02T03:04:05+01:00");
-  EXPECT_EQ(TimeStamp(2026, 12, 31, 23, 59, 60, -570), "2026-12-31T23:59:60-09:30");
-  EXPECT_EQ(TimeStamp(2026, 6, 1, 0, 0, 0, 0), "2026-06-01T00:00:00+00:00");
+  struct Case {
+    int64_t year;
+    int offset_seconds;
+    Text when;
+  };
+  const Case cases[] = {
+      {2026, 3600, "2026-01-02T03:04:05+01:00"},
+      {2026, -570 * 60, "2026-01-02T03:04:05-09:30"},
+      {2026, 0, "2026-01-02T03:04:05+00:00"},
+      {2026, -(44 * 60 + 30), "2026-01-02T03:04:05-00:44:30"},
+      {2026, 24 * 3600 + 59 * 60 + 59, "2026-01-02T03:04:05+24:59:59"},
+      {0, 0, "0000-01-02T03:04:05+00:00"},
+      {9999, 0, "9999-01-02T03:04:05+00:00"},
+      {10057, 0, "10057-01-02T03:04:05+00:00"},
+      {2147485547, 0, "2147485547-01-02T03:04:05+00:00"},  // the last year a 32-bit tm holds
+      {-1, 0, "-0001-01-02T03:04:05+00:00"},
+      {-12345, 0, "-12345-01-02T03:04:05+00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeStamp(c.year, 1, 2, 3, 4, 5, c.offset_seconds), c.when);
+    FinishedGame game;
+    EXPECT_TRUE(ReadRecordLine("1 " + c.when + " won CRANE CRANE " + kBank, game)) << c.when;
+  }
   // The published FNV-1a test values.
   EXPECT_EQ(BankIdentity(""), "cbf29ce484222325");
   EXPECT_EQ(BankIdentity("a"), "af63dc4c8601ec8c");
@@ -135,6 +169,62 @@ TEST(RecordLine, LastRecordedGame) {
       EXPECT_EQ(last.result, c.result) << c.text;
     }
   }
+}
+
+// The rules every form of the record shares.
+TEST(RecordRules, WindowTornLinesAndNotes) {
+  EXPECT_EQ(RecordReadStart(0), 0);
+  EXPECT_EQ(RecordReadStart(kLongestRecordRead), 0);
+  // Past the window, from the byte before it.
+  EXPECT_EQ(RecordReadStart(kLongestRecordRead + 1), 0);
+  EXPECT_EQ(RecordReadStart(kLongestRecordRead + 2), 1);
+  EXPECT_EQ(RecordReadStart(3 * kLongestRecordRead), 2 * kLongestRecordRead - 1);
+
+  // A cut text: up to its first LF is a line's end; a line end first keeps
+  // the line right after it.
+  EXPECT_EQ(RecordFiguresOf("\n" + kWonAt2 + "\n", true).played, 1);
+  EXPECT_EQ(RecordFiguresOf("E\n" + kWonAt2 + "\n", true).played, 1);
+  EXPECT_EQ(RecordFiguresOf(kWonAt2 + "\n" + kWonAt2 + "\n", true).played, 1);
+  EXPECT_EQ(RecordFiguresOf(kWonAt2 + "\n" + kWonAt2 + "\n", false).played, 2);
+
+  struct Append {
+    int64_t size;
+    int last;
+    Text bytes;
+  };
+  const Append appends[] = {
+      {0, -1, "L\n"},   // a new record
+      {10, '\n', "L\n"},
+      {10, 'x', "\nL\n"},  // a torn line ended first
+      {10, -1, "\nL\n"},   // unknown: ended first all the same; an empty line costs nothing
+  };
+  for (const Append& a : appends) EXPECT_EQ(RecordAppendBytes("L\n", a.size, a.last), a.bytes);
+  // A torn line that could not be seen, then the next game: each counted.
+  const RecordFigures torn = RecordFiguresOf(kWonAt2 + "\n1 torn" + RecordAppendBytes(kLost + "\n", 1, -1));
+  EXPECT_EQ(torn.played, 2);
+  EXPECT_EQ(torn.not_understood, 1);
+  const RecordFigures whole = RecordFiguresOf(kWonAt2 + "\n" + RecordAppendBytes(kLost + "\n", 1, -1));
+  EXPECT_EQ(whole.played, 2);
+  EXPECT_EQ(whole.not_understood, 0);
+
+  EXPECT_EQ(CutRecordNote(), "only its last 16 MiB read");
+  EXPECT_EQ(NotKeptText(1, {"/s/zenkapur/record.txt", "Permission denied", ""}),
+            "1 game not kept in /s/zenkapur/record.txt: Permission denied");
+  EXPECT_EQ(NotKeptText(2, {"", "HOME is not set to an absolute path", ""}),
+            "2 games not kept: HOME is not set to an absolute path");
+}
+
+// Under node the file system is node's own, without FIFOs (mkfifo makes a
+// plain file) or hard links: a case that `needs` them is skipped there, and
+// says so.
+bool SkippedUnderNode([[maybe_unused]] std::string_view name, [[maybe_unused]] bool needs) {
+#ifdef __EMSCRIPTEN__
+  if (needs) {
+    std::cout << "[  SKIPPED ] " << name << ": not under node's file system\n";
+    return true;
+  }
+#endif
+  return false;
 }
 
 // Each test keeps its record in a scratch folder of its own.
@@ -206,13 +296,14 @@ TEST_F(RecordFileTest, FiguresOfFilesMadeForEachCase) {
 
 TEST_F(RecordFileTest, WhatCannotBeReadSaysWhy) {
   EXPECT_EQ(ReadRecord().place.note, "no game kept yet");
+  EXPECT_EQ(ReadRecord().place.refused, "");
   EXPECT_EQ(ReadRecord().place.where, File());
 
   fs::create_directories(Folder());
 #ifndef __EMSCRIPTEN__  // under node, mkfifo makes a plain file
   ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadRecord().place.note, "not a regular file, not read");
+  EXPECT_EQ(ReadRecord().place.note, "not read or written: record.txt is not a regular file");
   EXPECT_EQ(ReadRecord().text, "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a FIFO blocked";
   fs::remove(File());
@@ -220,8 +311,78 @@ TEST_F(RecordFileTest, WhatCannotBeReadSaysWhy) {
 
   std::ofstream(dir + "/elsewhere", std::ios::binary) << kWonAt2 << "\n";
   fs::create_symlink(dir + "/elsewhere", File());
-  EXPECT_EQ(ReadRecord().place.note, "a symbolic link, not read");
+  EXPECT_EQ(ReadRecord().place.note, "not read or written: record.txt is a symbolic link");
   EXPECT_EQ(Figures().played, 0);
+}
+
+// Nothing is followed from the state folder down, and a file with another
+// name elsewhere is not the player's: neither read nor written, and said.
+TEST_F(RecordFileTest, NoLinkFollowedAndNoOtherFilesName) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    Text note;
+  };
+  const std::string target = dir + "/target";
+  const Case cases[] = {
+      {"the folder a link to a folder",
+       [&] {
+         fs::create_directories(target);
+         std::ofstream(target + "/record.txt", std::ios::binary) << kWonAt2 << "\n";
+         fs::create_directories(dir + "/state");
+         fs::create_directory_symlink(target, Folder());
+       },
+       "not read or written: zenkapur is a symbolic link"},
+      {"the file a hard link",
+       [&] {
+         Make(kWonAt2 + "\n");
+         fs::create_hard_link(File(), target);
+       },
+       "not read or written: record.txt has 2 hard links, so it is not the player's own"},
+      {"the folder a file",
+       [&] {
+         fs::create_directories(dir + "/state");
+         std::ofstream(Folder(), std::ios::binary) << kWonAt2 << "\n";
+       },
+       "not read or written: zenkapur is not a folder"},
+  };
+  for (const Case& c : cases) {
+    if (SkippedUnderNode(c.name, std::string_view(c.name).ends_with("hard link"))) continue;
+    fs::remove_all(dir + "/state");
+    fs::remove_all(target);
+    c.make();
+    const std::string before = FileBytes(target + "/record.txt").value_or(FileBytes(target).value_or(""));
+    const RecordContents record = ReadRecord();
+    EXPECT_EQ(record.place.note, c.note) << c.name;
+    EXPECT_EQ(record.text, "") << c.name;
+    RecordPlace refused;
+    EXPECT_FALSE(AppendToRecord(kLost + "\n", &refused)) << c.name;
+    EXPECT_EQ(refused.where, File()) << c.name;
+    EXPECT_EQ("not read or written: " + refused.note, c.note) << c.name;
+    EXPECT_EQ(FileBytes(target + "/record.txt").value_or(FileBytes(target).value_or("")), before)
+        << c.name << ": written through";
+  }
+}
+
+// A line that starts right at the window's first byte, after a line end
+// outside it, is read whole.
+TEST_F(RecordFileTest, TheWindowKeepsALineThatStartsAtItsEdge) {
+  const std::string line = kWonAt2 + "\n";
+  // A line outside; then the window, exactly: a line at its first byte,
+  // empty lines (passed over) to make up the size, and more lines.
+  const int64_t lines = kLongestRecordRead / static_cast<int64_t>(line.size());
+  const auto empty = static_cast<size_t>(kLongestRecordRead - lines * static_cast<int64_t>(line.size()));
+  std::string bytes = kLost + "\n" + line + std::string(empty, '\n');
+  for (int64_t i = 1; i < lines; ++i) bytes += line;
+  Make(bytes);
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  ASSERT_GT(size, kLongestRecordRead);
+  ASSERT_EQ(bytes[static_cast<size_t>(size - kLongestRecordRead - 1)], '\n');
+  const RecordContents record = ReadRecord();
+  EXPECT_TRUE(record.cut);
+  const RecordFigures f = RecordFiguresOf(record.text, record.cut);
+  EXPECT_EQ(f.played, lines) << "the window's first line dropped";
+  EXPECT_EQ(f.not_understood, 0);
 }
 
 // Past its last 16 MiB a record is not read, and the line cut there is not
@@ -292,6 +453,18 @@ TEST_F(RecordFileTest, ATornLastLineGetsItsLineEndFirst) {
   EXPECT_EQ(f.not_understood, 1);
 }
 
+// A record that only takes writes: its last byte cannot be seen, so every
+// line gets a line end first, and a torn one swallows nothing.
+TEST_F(RecordFileTest, AWriteOnlyRecordEndsItsLastLineFirst) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads it all the same";
+  Make(kWonAt2 + "\n1 torn");
+  chmod(File().c_str(), 0200);
+  ASSERT_TRUE(AppendToRecord(kGaveUp + "\n"));
+  SettleRecord();
+  chmod(File().c_str(), 0600);
+  EXPECT_EQ(Contents(), kWonAt2 + "\n1 torn\n" + kGaveUp + "\n");
+}
+
 // Whatever stands in the file's place is neither written nor waited for.
 TEST_F(RecordFileTest, RefusesAnythingButAFile) {
   struct Case {
@@ -326,13 +499,7 @@ TEST_F(RecordFileTest, RefusesAnythingButAFile) {
        }},
   };
   for (const Case& c : cases) {
-#ifdef __EMSCRIPTEN__
-    // Under node the file system is node's own: mkfifo makes a plain file.
-    if (std::string_view(c.name).starts_with("a FIFO")) {
-      std::cout << "[  SKIPPED ] " << c.name << ": not under node's file system\n";
-      continue;
-    }
-#endif
+    if (SkippedUnderNode(c.name, std::string_view(c.name).starts_with("a FIFO"))) continue;
     fs::remove_all(dir + "/state");
     fs::remove(target);
     fs::create_directories(Folder());
@@ -399,12 +566,26 @@ TEST(StatsText, FiguresBarsAndPlace) {
       "Record file: /home/ö/.local/state/zenkapur/record.txt",
       "Lines not understood: 2",
   };
-  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", ""}, "#"), want);
+  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", "", ""}, "#"), want);
 
-  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set"}, "█");
+  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set", ""}, "█");
   EXPECT_EQ(none[1], "Won                  0");
   EXPECT_EQ(none[11], "Not won       0");
   EXPECT_EQ(none[13], "Record file: none (HOME is not set)");
+
+  // That no game can be kept is said, and "no game kept yet" is then not.
+  struct Place {
+    RecordPlace place;
+    Text line;
+  };
+  const Place places[] = {
+      {{"/r", kNoGameKept, ""}, "Record file: /r (no game kept yet)"},
+      {{"/r", kNoGameKept, "Permission denied"}, "Record file: /r (cannot be written: Permission denied)"},
+      {{"/r", "", "Read-only file system"}, "Record file: /r (cannot be written: Read-only file system)"},
+      {{"/r", CutRecordNote(), "File too large"},
+       "Record file: /r (only its last 16 MiB read; cannot be written: File too large)"},
+  };
+  for (const Place& p : places) EXPECT_EQ(StatsText(f, p.place, "#")[13], p.line);
 
   // Every count shows at least one cell; the largest fills twenty.
   RecordFigures many;

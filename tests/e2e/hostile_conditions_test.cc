@@ -146,31 +146,86 @@ TEST(StalledTerminal, CatchesUpOnceItReadsAgain) {
 // What a limit set before the game starts gives.
 enum class Outcome { kLoaderRefuses, kReport, kPlays };
 
+// An address space limit measured against the game's own: what the loader
+// maps differs by runtime and compiler (the C++ runtime linked in or shared),
+// so a figure in kB would hold for one build only.
+enum class Memory {
+  kNone,
+  kHalfAtRest,       // less than the loader maps
+  kBetween,          // what stays mapped at rest, not the peak of starting
+  kThreeTimesPeak,   // ample
+};
+
 struct LimitCase {
   const char* name;
   std::string ulimit;  // the options of the shell's ulimit
   Outcome outcome;
   std::string text = {};  // the report's failure text
   std::string line = {};  // the line on the ordinary screen after it, if it matters
+  Memory memory = Memory::kNone;  // in place of ulimit's options
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << "ulimit " << c.ulimit; }
 
+struct AddressSpace {
+  long rest_kb = 0;
+  long peak_kb = 0;
+};
+
+// The game's address space with no limit, once its help shows: its size at
+// rest and its peak on the way.
+std::optional<AddressSpace> MeasureAddressSpace() {
+  Session s(GameOptions());
+  s.WriteFile("WORDS.DAT", kBank);
+  if (!s.Start() || !s.WaitForScreen(kHelpLastLine)) return std::nullopt;
+  const auto rest = ProcStatusField(s.Pid(), "VmSize");
+  const auto peak = ProcStatusField(s.Pid(), "VmPeak");
+  if (!CloseHelp(s) || !EndsByCtrlC(s) || !rest || !peak) return std::nullopt;
+  return AddressSpace{*rest, *peak};
+}
+
+std::string MemoryLimit(Memory memory, const AddressSpace& space) {
+  long kb = 0;
+  switch (memory) {
+    case Memory::kNone:
+      return {};
+    case Memory::kHalfAtRest:
+      kb = space.rest_kb / 2;
+      break;
+    case Memory::kBetween:
+      kb = (space.rest_kb + space.peak_kb) / 2;
+      break;
+    case Memory::kThreeTimesPeak:
+      kb = space.peak_kb * 3;
+      break;
+  }
+  return "-v " + std::to_string(kb);
+}
+
 class Limited : public ::testing::TestWithParam<LimitCase> {};
 
-// Too few descriptors, too little memory or a file size limit too small for
-// the screen's own file in memory: the loader's own refusal, or the failure
-// report saying which, its key wait idle and reading keys, and exit 255 soon
-// after a key; with enough, the game. Never the limit's signal.
+// Too few descriptors or too little memory: the loader's own refusal, or the
+// failure report saying which, its key wait idle and reading keys, and exit
+// 255 soon after a key; with enough, the game. A file size limit, even of
+// nothing, leaves the game to play, as it does any terminal program. Never
+// the limit's signal.
 TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   const LimitCase& c = GetParam();
   // The sanitizers reserve terabytes of address space, and need descriptors
   // of their own to check memory.
-  if (kSanitized && c.ulimit.starts_with("-v")) GTEST_SKIP() << "no address space limit here";
+  if (kSanitized && c.memory != Memory::kNone) GTEST_SKIP() << "no address space limit here";
   if (kSanitized && c.ulimit.starts_with("-n") && c.outcome == Outcome::kReport)
     GTEST_SKIP() << "no descriptor left for them";
+  std::string ulimit = c.ulimit;
+  if (c.memory != Memory::kNone) {
+    const auto space = MeasureAddressSpace();
+    ASSERT_TRUE(space) << "the game's address space could not be measured";
+    ASSERT_LT(space->rest_kb, space->peak_kb);
+    ulimit = MemoryLimit(c.memory, *space);
+    RecordProperty("ulimit", ulimit);
+  }
   Options options = GameOptions();
-  options.After("ulimit " + c.ulimit);
+  options.After("ulimit " + ulimit);
   Session s(options);
   s.WriteFile("WORDS.DAT", kBank);
   ASSERT_TRUE(s.Start());
@@ -221,14 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"files_6", "-n 6", Outcome::kPlays},
                       LimitCase{"files_7", "-n 7", Outcome::kPlays},
                       LimitCase{"files_8", "-n 8", Outcome::kPlays},
-                      LimitCase{"memory_2000k", "-v 2000", Outcome::kLoaderRefuses},
-                      LimitCase{"memory_4200k", "-v 4200", Outcome::kReport, "Out of memory"},
-                      LimitCase{"memory_16000k", "-v 16000", Outcome::kPlays},
-                      // In blocks of 512 bytes.
-                      LimitCase{"file_size_0", "-f 0", Outcome::kReport, "Illegal function call",
-                                "zenkapur: setting up the terminal: File too large"},
-                      LimitCase{"file_size_1", "-f 1", Outcome::kReport, "Illegal function call",
-                                "zenkapur: setting up the terminal: File too large"},
+                      LimitCase{"memory_half_at_rest", "-v (half the game's at rest)",
+                                Outcome::kLoaderRefuses, {}, {}, Memory::kHalfAtRest},
+                      LimitCase{"memory_between_rest_and_peak",
+                                "-v (between the game's at rest and its peak)", Outcome::kReport,
+                                "Out of memory", {}, Memory::kBetween},
+                      LimitCase{"memory_three_times_peak", "-v (three times the game's peak)",
+                                Outcome::kPlays, {}, {}, Memory::kThreeTimesPeak},
+                      // In blocks of 512 bytes; writes to a terminal count
+                      // for none.
+                      LimitCase{"file_size_0", "-f 0", Outcome::kPlays},
+                      LimitCase{"file_size_1", "-f 1", Outcome::kPlays},
+                      LimitCase{"file_size_200", "-f 200", Outcome::kPlays},
                       LimitCase{"file_size_4096", "-f 4096", Outcome::kPlays}),
     [](const auto& p) { return std::string(p.param.name); });
 

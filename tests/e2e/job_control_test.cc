@@ -50,6 +50,39 @@ TEST_P(CtrlZ, SuspendsAndResumesWithTheLettersTyped) {
 INSTANTIATE_TEST_SUITE_P(Jobs, CtrlZ, ::testing::Values(true, false),
                          [](const auto& p) { return p.param ? "job" : "orphaned"; });
 
+class StopKeeps : public ::testing::TestWithParam<const char*> {};
+
+// A palette the player set (a colour theme, the Linux console's own) is the
+// terminal's, not the game's: no string that sets the colours back to the
+// terminal's defaults (OSC 104, or the Linux console's ESC ] R) goes out
+// from the stop to the repaint, as none goes out at start.
+TEST_P(StopKeeps, ThePlayersPalette) {
+  Options options = GameOptions();
+  options.job = true;
+  options.env["TERM"] = GetParam();
+  Session s(options);
+  ASSERT_TRUE(AtEntry(s, kBank));
+  const size_t before = s.Output().size();
+  s.Send(keys::kCtrlZ);
+  ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }))
+      << "never stopped; state " << ProcessState(s.Pid());
+  s.WaitQuiet();
+  const size_t stopped = s.Output().size();
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find("Guess 1/6", stopped) != std::string::npos; }))
+      << "no repaint";
+  s.WaitQuiet();
+  ASSERT_TRUE(ScreenIs(s, BoardRows({"AB"}, 1)));
+  const std::string bytes = s.Output().substr(before);
+  EXPECT_EQ(bytes.find("\x1b]104"), std::string::npos) << ::testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find("\x1b]R"), std::string::npos) << ::testing::PrintToString(bytes);
+  EXPECT_EQ(s.Output().find("\x1b]104"), std::string::npos) << "at start";
+  EXPECT_TRUE(EndsByCtrlC(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, StopKeeps, ::testing::Values("xterm-256color", "linux"),
+                         [](const auto& p) { return std::string(p.param) == "linux" ? "linux" : "xterm"; });
+
 struct ShellCase {
   const char* name;
   std::string command;  // typed at the shell's prompt

@@ -190,6 +190,28 @@ inline ::testing::AssertionResult Guess(Session& s, int r, const std::string& wo
                                        << s.ScreenText();
 }
 
+// Gives up at the row in play, `typed` there first and not entered, and
+// waits for the play-again prompt.
+inline ::testing::AssertionResult GiveUp(Session& s, int row, const std::string& typed = "") {
+  if (!typed.empty()) {
+    s.Send(typed);
+    if (auto entry = WaitForEntry(s, row, Upper(typed)); !entry) return entry;
+  }
+  s.Send(keys::kEsc);
+  if (!s.WaitForScreen(kGiveUp)) return ::testing::AssertionFailure() << s.ScreenText();
+  s.Send("y");
+  if (s.WaitForScreen(kPlayAgain)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no end after giving up:\n" << s.ScreenText();
+}
+
+// Gives up the first try and answers N: the game ends.
+inline ::testing::AssertionResult GiveUpAndEnd(Session& s) {
+  if (auto given = GiveUp(s, 1); !given) return given;
+  s.Send("n");
+  if (s.WaitForExit()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "N did not end the game:\n" << s.ScreenText();
+}
+
 // Two words: a first guess of ABOUT that does not win tells that the secret
 // is CRANE, and ABOUT can then be guessed again and again.
 inline const std::string kTwoWords = "ABOUTCRANE";

@@ -3,8 +3,11 @@
 // nothing, two games at once, and a record that cannot be written leaving the
 // game as it was.
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <linux/capability.h>
@@ -100,17 +103,6 @@ class Record : public ::testing::Test {
   s.Send("y");
   if (s.WaitForGone(kPlayAgain) && s.WaitForScreen("Guess 1/6")) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no next game:\n" << s.ScreenText();
-}
-
-// Gives up at the row in play, `typed` there and not entered.
-::testing::AssertionResult GiveUp(Session& s, int row, const std::string& typed) {
-  s.Send(typed);
-  if (auto entry = WaitForEntry(s, row, Upper(typed)); !entry) return entry;
-  s.Send(keys::kEsc);
-  if (!s.WaitForScreen(kGiveUp)) return ::testing::AssertionFailure() << s.ScreenText();
-  s.Send("y");
-  if (s.WaitForScreen(kPlayAgain)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no end after giving up:\n" << s.ScreenText();
 }
 
 // On CarteBank: the first CARTE must miss, or these games are not the ones
@@ -293,25 +285,79 @@ Options BoundByModes(Options options) {
   return options;
 }
 
+std::string InHome(std::string path, const std::string& home) {
+  if (!path.empty() && path[0] == '~') path.replace(0, 1, home);
+  return path;
+}
+
 struct BlockedCase {
   const char* name;
-  // Puts what is in the way; `home` is the test's home.
-  std::function<void(const std::string& home)> block;
+  // Puts what is in the way; `home` is the test's home. False: it cannot
+  // be put here.
+  std::function<bool(const std::string& home)> block;
+  // Where the record is said to be ("~" the home, empty: nowhere), and why
+  // no game was kept there.
+  std::string file;
+  std::string reason;
+  // What /stats says of it, in the brackets after the path.
+  std::string stats_note;
   std::map<std::string, std::optional<std::string>> env = {};
+  std::string prepare = {};  // the shell's, before the game and /stats
+  int64_t played = 0;        // the games /stats counts
+  bool torn = false;         // a line torn by a full disk is left behind
 };
 
 void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
 
-class CannotBeWritten : public Record, public ::testing::WithParamInterface<BlockedCase> {};
+// Puts a file of `lines` whole lines at `path`, its folders made first.
+void RecordOf(const std::string& path, int lines) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < lines; ++i)
+    out << "1 2026-12-30T14:05:09+01:00 gave-up CRANE - 8c6e2a1f0b3d9e47\n";
+}
+
+class CannotBeWritten : public Record, public ::testing::WithParamInterface<BlockedCase> {
+ protected:
+  void TearDown() override {
+    // Where a case mounted a small disk of its own.
+    umount((home_ + "/.local/state").c_str());
+    Record::TearDown();
+  }
+};
+
+// The state folder a disk of 64 KiB, full but for the last 20 bytes of the
+// record's last page.
+bool FullDisk(const std::string& home) {
+  const std::string state = home + "/.local/state";
+  if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+  const std::string line = "1 2026-12-30T14:05:09+01:00 gave-up CRANE - 8c6e2a1f0b3d9e47\n";
+  fs::create_directory(state + "/zenkapur");
+  {
+    std::ofstream out(state + "/zenkapur/record.txt", std::ios::binary);
+    for (size_t size = 0; size + line.size() <= 4096 - 20; size += line.size()) out << line;
+    out << std::string(4096 - 20 - (4096 - 20) / line.size() * line.size(), '\n');
+  }
+  const int fd = open((state + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const std::string page(4096, 'x');
+  while (write(fd, page.data(), page.size()) > 0) {
+  }
+  while (write(fd, "x", 1) > 0) {
+  }
+  close(fd);
+  return true;
+}
 
 // The game plays on as if there were no record: the end screen, the next
 // game, the end by N, each within the usual waits; nothing in the way is
-// changed or written through.
-TEST_P(CannotBeWritten, TheGamePlaysAsBefore) {
+// changed or written through. Once the terminal is the shell's again, one
+// line says how many games were not kept, where and why, and /stats says
+// that the record cannot be written, or why it is neither read nor written.
+TEST_P(CannotBeWritten, TheGamePlaysAsBeforeAndTheEndSaysWhy) {
   const BlockedCase& c = GetParam();
   const std::string state = home_ + "/.local/state";
   fs::create_directories(state);
-  c.block(home_);
+  if (!c.block(home_)) GTEST_SKIP() << "cannot be put in the way here";
   // Each name under the home, its kind, and a file's bytes.
   const auto before = [&] {
     std::string listing;
@@ -325,9 +371,15 @@ TEST_P(CannotBeWritten, TheGamePlaysAsBefore) {
   };
   const std::string was = before();
 
-  Options options = At(BoundByModes(GameOptions()));
-  for (const auto& [name, value] : c.env) options.env[name] = value;
-  Session s(options);
+  const auto as_player = [&](Options options) {
+    options = At(options);
+    for (const auto& [name, value] : c.env)
+      options.env[name] = value ? std::optional<std::string>(InHome(*value, home_)) : std::nullopt;
+    if (!c.prepare.empty()) options.After(c.prepare);
+    return BoundByModes(options);
+  };
+  // Wide enough for the line at the end to stand on one row.
+  Session s(as_player(GameOptions({}, 25, 200)));
   const ::testing::AssertionResult started = StartGame(s, CarteBank());
   if (!started && s.Reported() == "cannot drop")
     GTEST_SKIP() << "root could not give up its override";
@@ -344,7 +396,42 @@ TEST_P(CannotBeWritten, TheGamePlaysAsBefore) {
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 0);
   EXPECT_TRUE(TerminalGivenBack(s));
-  EXPECT_EQ(before(), was) << "something in the way was changed";
+  if (!c.torn) {
+    EXPECT_EQ(before(), was) << "something in the way was changed";
+  }
+
+  const std::string file = InHome(c.file, home_);
+  const std::string said =
+      "zenkapur: 2 games not kept" + (file.empty() ? "" : " in " + file) + ": " + c.reason;
+  EXPECT_TRUE(s.Find(said)) << s.ScreenText();
+  // Once, and only after the game's screen was given up.
+  const std::string& output = s.Output();
+  const size_t at = output.find(said);
+  EXPECT_EQ(output.find(said, at + 1), std::string::npos) << "said more than once";
+  EXPECT_EQ(output.find("not kept"), output.find("not kept", at)) << "said before";
+  EXPECT_NE(output.rfind("\x1b[?1049l", at), std::string::npos) << "said on the game's screen";
+
+  Session stats(as_player(GameOptions({"/stats"}, 25, 200)));
+  ASSERT_TRUE(stats.Start());
+  ASSERT_TRUE(stats.WaitForExit());
+  EXPECT_EQ(stats.ExitCode(), 0);
+  const std::vector<std::string> lines = LinesOf(stats.Output());
+  ASSERT_EQ(lines.size(), 15u) << stats.Output();
+  EXPECT_EQ(lines[0], "Games played         " + std::to_string(c.played) + "\r");
+  EXPECT_EQ(lines[13], "Record file: " + (file.empty() ? "none" : file) + " (" + c.stats_note + ")\r");
+  if (!c.torn) {
+    EXPECT_EQ(before(), was) << "/stats changed something";
+  } else {
+    EXPECT_EQ(lines[14], "Lines not understood: 1\r") << "no torn line";
+  }
+}
+
+const std::string kRecord = "~/.local/state/zenkapur/record.txt";
+
+// A FIFO, a link, a folder in the record's place and not a file.
+bool Put(const std::string& path, std::function<bool(const std::string&)> make) {
+  fs::create_directories(fs::path(path).parent_path());
+  return make(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,30 +440,215 @@ INSTANTIATE_TEST_SUITE_P(
         BlockedCase{"ReadOnlyFolder",
                     [](const std::string& home) {
                       fs::create_directory(home + "/.local/state/zenkapur");
-                      chmod((home + "/.local/state/zenkapur").c_str(), 0500);
-                    }},
+                      return chmod((home + "/.local/state/zenkapur").c_str(), 0500) == 0;
+                    },
+                    kRecord, "Permission denied", "cannot be written: Permission denied"},
+        BlockedCase{"ReadOnlyRecord",
+                    [](const std::string& home) {
+                      RecordOf(home + "/.local/state/zenkapur/record.txt", 3);
+                      return chmod((home + "/.local/state/zenkapur/record.txt").c_str(), 0400) == 0;
+                    },
+                    kRecord, "Permission denied", "cannot be written: Permission denied", {}, {}, 3},
+        BlockedCase{"UnwritableStateFolder",
+                    [](const std::string& home) {
+                      return chmod((home + "/.local/state").c_str(), 0500) == 0;
+                    },
+                    kRecord, "Permission denied", "cannot be written: Permission denied"},
+        BlockedCase{"StateHomeIsAFile",
+                    [](const std::string& home) {
+                      std::ofstream(home + "/afile") << "a file\n";
+                      return true;
+                    },
+                    "~/afile/zenkapur/record.txt", "Not a directory",
+                    "not read or written: Not a directory", {{"XDG_STATE_HOME", "~/afile"}}},
+        BlockedCase{"FileSizeLimit",
+                    [](const std::string& home) {
+                      RecordOf(home + "/.local/state/zenkapur/record.txt", 10);
+                      return true;
+                    },
+                    kRecord, "File too large", "cannot be written: File too large", {},
+                    "ulimit -f 1", 10},
+        BlockedCase{"FullDisk", FullDisk, kRecord, "No space left on device",
+                    "cannot be written: No space left on device", {}, {}, 66, true},
         BlockedCase{"Fifo",
                     [](const std::string& home) {
-                      fs::create_directory(home + "/.local/state/zenkapur");
-                      mkfifo((home + "/.local/state/zenkapur/record.txt").c_str(), 0600);
-                    }},
+                      return Put(home + "/.local/state/zenkapur/record.txt",
+                                 [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; });
+                    },
+                    kRecord, "record.txt is not a regular file",
+                    "not read or written: record.txt is not a regular file"},
+        BlockedCase{"Device",
+                    [](const std::string& home) {
+                      return Put(home + "/.local/state/zenkapur/record.txt", [](const std::string& p) {
+                        return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+                      });
+                    },
+                    kRecord, "record.txt is not a regular file",
+                    "not read or written: record.txt is not a regular file"},
+        BlockedCase{"FolderInTheFile'sPlace",
+                    [](const std::string& home) {
+                      return fs::create_directories(home + "/.local/state/zenkapur/record.txt");
+                    },
+                    kRecord, "record.txt is not a regular file",
+                    "not read or written: record.txt is not a regular file"},
         BlockedCase{"LinkToAFile",
                     [](const std::string& home) {
                       fs::create_directory(home + "/.local/state/zenkapur");
                       std::ofstream(home + "/elsewhere") << "not the record\n";
                       fs::create_symlink(home + "/elsewhere",
                                          home + "/.local/state/zenkapur/record.txt");
-                    }},
+                      return true;
+                    },
+                    kRecord, "record.txt is a symbolic link",
+                    "not read or written: record.txt is a symbolic link"},
+        BlockedCase{"FolderALink",
+                    [](const std::string& home) {
+                      RecordOf(home + "/victim/record.txt", 2);
+                      fs::create_directory_symlink(home + "/victim", home + "/.local/state/zenkapur");
+                      return true;
+                    },
+                    kRecord, "zenkapur is a symbolic link",
+                    "not read or written: zenkapur is a symbolic link"},
+        BlockedCase{"HardLink",
+                    [](const std::string& home) {
+                      std::ofstream(home + "/victim.conf") << "setting=1\n";
+                      fs::create_directories(home + "/.local/state/zenkapur");
+                      fs::create_hard_link(home + "/victim.conf",
+                                           home + "/.local/state/zenkapur/record.txt");
+                      return true;
+                    },
+                    kRecord, "record.txt has 2 hard links, so it is not the player's own",
+                    "not read or written: record.txt has 2 hard links, so it is not the player's own"},
         BlockedCase{"FileInTheFolder'sPlace",
                     [](const std::string& home) {
                       std::ofstream(home + "/.local/state/zenkapur") << "a file\n";
-                    }},
-        BlockedCase{"NoHome", [](const std::string&) {}, {{"HOME", std::nullopt}}}),
+                      return true;
+                    },
+                    kRecord, "zenkapur is not a folder", "not read or written: zenkapur is not a folder"},
+        BlockedCase{"NoHome", [](const std::string&) { return true; }, "",
+                    "HOME is not set to an absolute path", "HOME is not set to an absolute path",
+                    {{"HOME", std::nullopt}}}),
     [](const auto& p) {
       std::string name = p.param.name;
       name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
       return name;
     });
+
+// A record that takes writes but gives no reads, its last line torn: the
+// next game's line still stands alone, so both it and the lines before count.
+TEST_F(Record, AWriteOnlyRecordsTornLineSwallowsNoGame) {
+  RecordOf(File(), 2);
+  {
+    std::ofstream out(File(), std::ios::binary | std::ios::app);
+    out << "1 torn";
+  }
+  chmod(File().c_str(), 0200);
+  Session s(At(BoundByModes(GameOptions())));
+  const ::testing::AssertionResult started = StartGame(s, CarteBank());
+  if (!started && s.Reported() == "cannot drop") GTEST_SKIP() << "root could not give up its override";
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(GiveUpAndEnd(s));
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_FALSE(s.Find("not kept")) << s.ScreenText();
+  chmod(File().c_str(), 0600);
+  const std::optional<std::string> record = Contents();
+  ASSERT_TRUE(record);
+  const std::vector<std::string> lines = LinesOf(*record);
+  ASSERT_EQ(lines.size(), 4u) << *record;
+  EXPECT_EQ(lines[2], "1 torn");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex(kStamp + "gave-up (CRANE|CARTE) - " + kBankId)))
+      << lines[3];
+  const std::vector<std::string> stats = LinesOf(Stats());
+  ASSERT_EQ(stats.size(), 15u);
+  EXPECT_EQ(stats[0], "Games played         3\r");
+  EXPECT_EQ(stats[14], "Lines not understood: 1\r");
+}
+
+// Past 16 MiB only the last are read; a line that starts right where they
+// start, after a line end, is read with them.
+TEST_F(Record, StatsReadsTheWindowsFirstLineWhole) {
+  const std::string line = "1 2026-12-30T14:05:09+01:00 won CRANE CARTE,CRANE 8c6e2a1f0b3d9e47\n";
+  const int64_t window = 16 << 20;
+  const int64_t lines = window / static_cast<int64_t>(line.size());
+  fs::create_directories(Folder());
+  {
+    std::ofstream out(File(), std::ios::binary);
+    out << "1 2026-12-30T14:05:09+01:00 gave-up CRANE - 8c6e2a1f0b3d9e47\n" << line
+        << std::string(static_cast<size_t>(window - lines * static_cast<int64_t>(line.size())), '\n');
+    for (int64_t i = 1; i < lines; ++i) out << line;
+  }
+  const std::vector<std::string> stats = LinesOf(Stats());
+  ASSERT_EQ(stats.size(), 15u);
+  EXPECT_EQ(stats[0], "Games played         " + std::to_string(lines) + "\r");
+  EXPECT_EQ(stats[2], "Current run of wins  " + std::to_string(lines) + "\r");
+  EXPECT_EQ(stats[13], "Record file: " + File() + " (only its last 16 MiB read)\r");
+}
+
+// A zone whose offset has seconds: written with them, and read back.
+TEST_F(Record, AnOffsetWithSecondsIsKeptWhole) {
+  Options options = At(GameOptions());
+  options.env["TZ"] = "XXX+0:44:30";
+  Session s(options);
+  ASSERT_TRUE(StartGame(s, CarteBank()));
+  ASSERT_TRUE(GiveUpAndEnd(s));
+  const std::optional<std::string> record = Contents();
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(std::regex_match(*record, std::regex("1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d-00:44:30 "
+                                                   "gave-up (CRANE|CARTE) - " + kBankId + "\n")))
+      << *record;
+  Options stats = GameOptions({"/stats"});
+  stats.env["TZ"] = "XXX+0:44:30";
+  const std::vector<std::string> lines = LinesOf(Stats(stats));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0], "Games played         1\r");
+  EXPECT_EQ(lines[14], "Lines not understood: 0\r");
+}
+
+struct PathCase {
+  const char* name;
+  std::string folder;  // under the test's home: the state folder
+  std::string locale;
+  std::string shown;  // how the path shows after the home
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class ShownPath : public Record, public ::testing::WithParamInterface<PathCase> {};
+
+// On a terminal the path is in the locale's own characters where it has
+// them; only what it cannot show is escaped.
+TEST_P(ShownPath, InTheLocalesCharacters) {
+  const PathCase& c = GetParam();
+  Options options = GameOptions({"/stats"});
+  options.env["XDG_STATE_HOME"] = home_ + "/" + c.folder;
+  options.env["LANG"] = c.locale;
+  options.env["LC_ALL"] = c.locale;
+  const std::vector<std::string> lines = LinesOf(Stats(options));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[13], "Record file: " + home_ + "/" + c.shown + "/zenkapur/record.txt (no game kept yet)\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ShownPath,
+    ::testing::Values(PathCase{"Cyrillic", "home-иван", "C.UTF-8", "home-иван"},
+                      PathCase{"CyrillicInTheCLocale", "home-иван", "C",
+                               "home-\\xD0\\xB8\\xD0\\xB2\\xD0\\xB0\\xD0\\xBD"},
+                      PathCase{"NotUtf8", "home-\xff", "C.UTF-8", "home-\\xFF"},
+                      PathCase{"AControlCharacter", "home-\x1b[31m", "C.UTF-8", "home-\\x1B[31m"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The root as the state folder: one slash.
+TEST_F(Record, StatsNamesTheRecordUnderTheRootWithOneSlash) {
+  Options options = GameOptions({"/stats"});
+  options.env["XDG_STATE_HOME"] = "/";
+  const std::vector<std::string> lines = LinesOf(Stats(options));
+  ASSERT_EQ(lines.size(), 15u);
+  // Root, who owns the root, could keep games there; another player not.
+  EXPECT_EQ(lines[13], "Record file: /zenkapur/record.txt (" +
+                           std::string(geteuid() == 0 ? "no game kept yet"
+                                                      : "cannot be written: Permission denied") +
+                           ")\r");
+}
 
 struct PlaceCase {
   const char* name;
@@ -388,11 +660,6 @@ void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class Place : public Record, public ::testing::WithParamInterface<PlaceCase> {};
 
-std::string InHome(std::string path, const std::string& home) {
-  if (!path.empty() && path[0] == '~') path.replace(0, 1, home);
-  return path;
-}
-
 // An absolute XDG_STATE_HOME holds the record; any other leaves the default.
 TEST_P(Place, FollowsXdgStateHome) {
   const PlaceCase& c = GetParam();
@@ -400,9 +667,7 @@ TEST_P(Place, FollowsXdgStateHome) {
   if (c.xdg_state_home) options.env["XDG_STATE_HOME"] = InHome(*c.xdg_state_home, home_);
   Session s(options);
   ASSERT_TRUE(StartGame(s, CarteBank()));
-  ASSERT_TRUE(GiveUp(s, 1, "c"));
-  s.Send("n");
-  ASSERT_TRUE(s.WaitForExit());
+  ASSERT_TRUE(GiveUpAndEnd(s));
 
   const std::string file = InHome(c.file, home_);
   const std::optional<std::string> record = Contents(file);

@@ -1,12 +1,15 @@
 // The terminal around the game: its size changing in play, the terminal
-// types and locales it meets, and the player's own output modes. The opening help at other sizes and the boxes
+// types and locales it meets, the player's own output modes, and the screen
+// the end leaves. The opening help at other sizes and the boxes
 // outside UTF-8 at start are in startup_test.cc.
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "e2e/checks.h"
@@ -15,6 +18,13 @@ namespace e2e {
 namespace {
 
 const std::string kBank = "CRANE";
+
+// A test case's name from a text: letters and digits, and _ for the rest.
+std::string CaseName(std::string text) {
+  for (char& ch : text)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return text;
+}
 
 struct SizeStep {
   int rows, cols;
@@ -320,12 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"screen-256color", 256}, TermCase{"tmux-256color", 256},
                       TermCase{"rxvt-unicode-256color", 256}, TermCase{"xterm", 8, false},
                       TermCase{"screen", 8, false}),
-    [](const auto& p) {
-      std::string name = p.param.term + (p.param.utf8 ? "" : "_C");
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& p) { return CaseName(p.param.term + (p.param.utf8 ? "" : "_C")); });
 
 struct OutputModeCase {
   const char* stty;                     // the player's setting
@@ -367,12 +372,61 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputModeCase{"olcuc ocrnl onocr -onlcr", [](termios& m) {
                         m.c_oflag = (m.c_oflag | OLCUC | OCRNL | ONOCR) & ~tcflag_t{ONLCR};
                       }}),
-    [](const auto& p) {
-      std::string name = p.param.stty;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& p) { return CaseName(p.param.stty); });
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+struct EndCase {
+  const char* term;
+  bool alternate;  // the type has an alternate screen
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.term; }
+
+class EndOfTheGame : public ::testing::TestWithParam<EndCase> {};
+
+// The end gives the screen back as the terminal type allows: where it has an
+// alternate screen, the main screen as it was; where it has none, the screen
+// cleared and the cursor at the top left, after a game and after the failure
+// report alike (the report's line said again on the cleared screen).
+TEST_P(EndOfTheGame, LeavesNoBoardBehind) {
+  const EndCase& c = GetParam();
+  {
+    Options options = GameOptions();
+    options.env["TERM"] = c.term;
+    Session s(options);
+    ASSERT_TRUE(StartGame(s, CarteBank()));
+    ASSERT_TRUE(GiveUpAndEnd(s));
+    EXPECT_EQ(s.ExitCode(), 0);
+    EXPECT_TRUE(TerminalGivenBack(s));
+    EXPECT_EQ(s.AltScreenEverOn(), c.alternate);
+    EXPECT_EQ(s.ScreenText(), Repeat(std::string(80, ' ') + "\n", 25));
+    EXPECT_EQ(s.Cursor().row, 0);
+    EXPECT_EQ(s.Cursor().col, 0);
+  }
+  Options options = GameOptions();
+  options.env["TERM"] = c.term;
+  Session s(options);
+  ASSERT_TRUE(std::filesystem::create_directory(s.Dir() / "WORDS.DAT"));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitForText("Hit any key to return to system")) << s.ScreenText();
+  ASSERT_TRUE(s.PressUntilExit("x")) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 255);
+  const std::string screen = s.ScreenText();
+  EXPECT_EQ(screen.find("Hit any key"), std::string::npos) << screen;
+  EXPECT_TRUE(std::regex_search(screen, std::regex(std::string("^\\s*\nPath/File access error") +
+                                                   kReportTail + " *\nzenkapur: WORDS.DAT: Is a directory")))
+      << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, EndOfTheGame,
+                         ::testing::Values(EndCase{"xterm-256color", true}, EndCase{"linux", false},
+                                           EndCase{"ansi", false}),
+                         [](const auto& p) { return CaseName(p.param.term); });
 
 }  // namespace
 }  // namespace e2e

@@ -93,9 +93,9 @@ check "exactly the game's files, in the games folders" same "$(tree_list "$root"
   usr/share/doc/zenkapur/README.md.gz usr/share/doc/zenkapur/changelog.gz \
   usr/share/doc/zenkapur/copyright usr/share/games/zenkapur/WORDS-NOTICE.txt \
   usr/share/games/zenkapur/WORDS.DAT usr/share/icons/hicolor/scalable/apps/zenkapur.svg \
-  usr/share/man/man1/zenkapur-bank.1.gz usr/share/man/man6/zenkapur.6.gz)"
+  usr/share/man/man6/zenkapur-bank.6.gz usr/share/man/man6/zenkapur.6.gz)"
 check "the bank is the committed one" cmp "$root/usr/share/games/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
-for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
+for page in man6/zenkapur-bank.6 man6/zenkapur.6; do
   check "$page is the source page, compressed" \
     cmp <(gzip -dc "$root/usr/share/man/$page.gz") "$source/man/${page#*/}"
 done

@@ -23,7 +23,7 @@ check "exactly the game's files are installed" same "$(tree_list "$tree")" "$(pr
   bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur share/applications/zenkapur.desktop \
   share/doc/zenkapur/README.md share/doc/zenkapur/copyright \
   share/icons/hicolor/scalable/apps/zenkapur.svg \
-  share/man/man1/zenkapur-bank.1.gz share/man/man6/zenkapur.6.gz \
+  share/man/man6/zenkapur-bank.6.gz share/man/man6/zenkapur.6.gz \
   share/zenkapur/WORDS-NOTICE.txt share/zenkapur/WORDS.DAT)"
 for program in bin/zenkapur bin/zenkapur-bank libexec/zenkapur/zenkapur; do
   check "$program is executable" test -x "$tree/$program"
@@ -31,7 +31,7 @@ done
 check "the bank is the committed one" cmp "$tree/share/zenkapur/WORDS.DAT" "$source/WORDS.DAT"
 check "the licences go with the bank" cmp "$tree/share/doc/zenkapur/copyright" "$source/debian/copyright"
 check_notice "$tree/share/zenkapur/WORDS-NOTICE.txt" "$source/debian/copyright"
-for page in man1/zenkapur-bank.1 man6/zenkapur.6; do
+for page in man6/zenkapur-bank.6 man6/zenkapur.6; do
   check "$page is the source page, compressed" \
     cmp <(gzip -dc "$tree/share/man/$page.gz") "$source/man/${page#*/}"
 done

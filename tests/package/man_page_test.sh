@@ -28,6 +28,9 @@ for page in "$@"; do
   # man -l writes the page itself to stdout; only its warnings count here.
   # It renders with groff.
   present man && present groff && lint "$name: man -l --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
+  # In the C locale groff has no glyph beyond ASCII.
+  present man && present groff && lint "$name: man -l --warnings in the C locale" \
+    env LC_ALL=C sh -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' sh "$page"
 done
 if ((status == 0 && ${#missing[@]} > 0)); then
   echo "SKIPPED: ${missing[*]} not installed (Debian packages groff-base, mandoc, man-db; tools/deps test)"

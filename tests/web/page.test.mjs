@@ -8,8 +8,9 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Colors, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
+  Colors, EndedPage, Guess, kGiveUp, kNotInBank, kPlayAgain, kSite, Launch, OpenGame,
   RowLetters, Screen, Spoken, StartGame, Status, TrackTimers, WaitForEnd, WaitForGone, WaitForHelp,
+  WaitForSpoken,
   WaitForText,
 } from './support.mjs';
 
@@ -69,10 +70,7 @@ describe('the end and a start again', () => {
   });
 
   test('a tap on the screen after the end starts again too', async () => {
-    const page = await OpenGame(env);
-    await StartGame(page);
-    await page.keyboard.press('Control+c');
-    assert.equal(await WaitForEnd(page), 0);
+    const page = await EndedPage(env);
     await page.click('#screen');
     await WaitForHelp(page);
     await page.context().close();
@@ -95,16 +93,55 @@ describe("a player's WORDS.DAT", () => {
     await page.context().close();
   });
 
-  test('by the picker: the program starts again on it', async () => {
+  test('a failure from the player\'s file offers the site\'s bank, in view at 1280 x 800, and plays with it', async () => {
+    const page = await OpenGame(env, { context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.setInputFiles('#bank', { name: 'WORDS.DAT', mimeType: 'application/octet-stream',
+                                        buffer: Buffer.from('CRAN') });
+    await WaitForHelp(page);
+    await page.keyboard.press(' ');  // the secret is drawn: there is none
+    await WaitForText(page, 'Hit any key to return to system');
+    await page.waitForTimeout(600);
+    await page.keyboard.press('x');
+    assert.equal(await WaitForEnd(page), 255);
+    assert.match(await page.textContent('#output'), /WORDS\.DAT: no words in its 4 bytes$/m);
+    assert.doesNotMatch(await page.textContent('#output'), /zenkapur-bank/);
+    assert.match(await page.textContent('#state'), /The WORDS\.DAT you opened cannot be played/);
+    const offer = page.getByRole('button', { name: "Play with the site's own word bank" });
+    for (const control of [offer, page.getByRole('button', { name: 'Open a WORDS.DAT' }),
+                           page.getByRole('button', { name: 'Esc' }), page.locator('#state')]) {
+      const box = await control.boundingBox();
+      assert.ok(box && box.y >= 0 && box.y + box.height <= 800 && box.x + box.width <= 1280,
+                JSON.stringify(box));
+    }
+    await offer.click();
+    await StartGame(page);
+    await Guess(page, 1, 'crane');  // the site's bank, CRANE alone here
+    await WaitForText(page, '  Genius! The word was CRANE', 23);
+    await page.context().close();
+  });
+
+  test('by the picker: the program starts again on it, once the player agrees to leave the game', async () => {
     const page = await OpenGame(env, { bank: null });
     await StartGame(page);
-    await page.setInputFiles('#bank', { name: 'WORDS.DAT', mimeType: 'application/octet-stream',
-                                        buffer: Buffer.from('HOUSE') });
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.message());
+      return asked.length === 1 ? dialog.dismiss() : dialog.accept();
+    });
+    const file = { name: 'WORDS.DAT', mimeType: 'application/octet-stream', buffer: Buffer.from('HOUSE') };
+    await page.setInputFiles('#bank', file);
+    await page.waitForTimeout(200);
+    // Refused: the game goes on, no help of a new run.
+    assert.ok((await Screen(page))[20].includes('Guess 1/6'));
+    await page.setInputFiles('#bank', file);
     await WaitForHelp(page);
     await page.keyboard.press(' ');
     await WaitForText(page, 'Guess 1/6');
     await Guess(page, 1, 'house');
     await WaitForText(page, '  Genius! The word was HOUSE', 23);
+    assert.deepEqual(asked, Array(2).fill('Start again with WORDS.DAT? The game under way is left.'));
     await page.context().close();
   });
 
@@ -118,9 +155,29 @@ describe("a player's WORDS.DAT", () => {
       data.items.add(new File([bytes], 'WORDS.DAT'));
       return data;
     }, kLong);
+    page.once('dialog', (dialog) => dialog.accept());
     await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
     await WaitForText(page, 'Illegal function call in module ZENKAPUR');
     assert.deepEqual(requests, []);
+    await page.context().close();
+  });
+});
+
+describe('keys typed while the program loads', () => {
+  test('are kept and handed to it in order when it starts', async () => {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const page = await OpenGame(env, { before: (p) => p.route('**/zenkapur.wasm', async (route) => {
+      await held;
+      await route.continue();
+    }) });
+    await page.waitForFunction(() => document.readyState === 'complete' && window.zenkapur);
+    // Space closes the opening help; then a word.
+    await page.keyboard.press(' ');
+    await page.keyboard.type('crane');
+    assert.equal(await Screen(page), null);  // nothing has started yet
+    release();
+    await WaitForText(page, '│C││R││A││N││E│', 6);
     await page.context().close();
   });
 });
@@ -134,13 +191,13 @@ describe('taps and buttons, on a phone-sized window', () => {
     return { x: box.x + (col - 0.5) * box.width / 40, y: box.y + (row - 0.5) * box.height / 25 };
   }
 
-  test('the screen fits the width at 4:3, and every button is on the page', async () => {
+  test('the screen fits the width at 4:3, and every key is on the page', async () => {
     const page = await OpenGame(env, { context: kPhone });
     await WaitForHelp(page);
     const box = await page.locator('#screen').boundingBox();
     assert.ok(box.width <= 360 && box.width >= 300, `width ${box.width}`);
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.02, `${box.width} x ${box.height}`);
-    for (const name of ['Enter', 'Backspace', 'Esc', 'Help (F1)', 'Y', 'N']) {
+    for (const name of ['Enter', 'Backspace', 'Esc', 'Help (F1)', 'Y, not tried', 'N, not tried']) {
       const button = page.getByRole('button', { name, exact: true });
       const at = await button.boundingBox();
       assert.ok(at && at.y > box.y + box.height && at.x >= 0 && at.x + at.width <= 360, name);
@@ -160,7 +217,9 @@ describe('taps and buttons, on a phone-sized window', () => {
       await page.touchscreen.tap(point.x, point.y);
     }
     await WaitForText(page, '│C││R││A││N││E│', 6);
-    const tap = (name) => page.getByRole('button', { name, exact: true }).tap();
+    // Y and N from the letter keys, shown on a touch screen.
+    const tap = (name) => (name.length === 1 ? page.locator(`#letters [data-key="${name.toLowerCase()}"]`)
+                                             : page.getByRole('button', { name, exact: true })).tap();
     await tap('Backspace');
     await WaitForText(page, '│C││R││A││N││ │', 6);
     await tap('Esc');
@@ -199,13 +258,9 @@ describe('for players who cannot see the screen', () => {
     };
   }
 
-  async function WaitForSpoken(page, pattern) {
-    try {
-      await page.waitForFunction((source) => new RegExp(source).test(
-        document.getElementById('spoken').textContent), pattern.source, { polling: 10, timeout: 5000 });
-    } catch {
-      assert.fail(`${pattern} not said; the last words: ${await Spoken(page)}`);
-    }
+  // Said, and so in the tree's live region.
+  async function WaitForSaid(page, pattern) {
+    await WaitForSpoken(page, pattern);
     const tree = await AccessibilityTree(page);
     assert.ok(tree.live.some((text) => pattern.test(text)), `${pattern} in ${tree.live}`);
   }
@@ -221,31 +276,31 @@ describe('for players who cannot see the screen', () => {
 
   test('the help, the typing, each scored guess, the messages and the end are said', async () => {
     const page = await OpenGame(env, { bank: 'ABOUTCRANE' });
-    await WaitForSpoken(page, /^Help\. Guess the ZenKAPur in six tries\..*'A' is not anywhere in the word/);
+    await WaitForSaid(page, /^Help\. Guess the ZenKAPur in six tries\..*'A' is not anywhere in the word/);
     await page.keyboard.press(' ');
     await WaitForText(page, 'Guess 1/6');
     await page.keyboard.type('cr');
-    await WaitForSpoken(page, /^Typed C R\.$/);
+    await WaitForSaid(page, /^Typed C R\.$/);
     await page.keyboard.type('axe');
     await page.keyboard.press('Enter');
-    await WaitForSpoken(page, new RegExp(kNotInBank));
+    await WaitForSaid(page, new RegExp(kNotInBank));
     for (let i = 0; i < 5; ++i) await page.keyboard.press('Backspace');
     await page.keyboard.type('about');
     await page.keyboard.press('Enter');
     // ABOUT won, or missed CRANE.
-    await WaitForSpoken(page, /^Guess 1: A (right spot, B right spot, O right spot, U right spot, T right spot\. .*Genius! The word was ABOUT Play again \(Y\/N\)\?|elsewhere, B not in the word, O not in the word, U not in the word, T not in the word\.)/);
+    await WaitForSaid(page, /^Guess 1: A (right spot, B right spot, O right spot, U right spot, T right spot\. .*Genius! The word was ABOUT Play again \(Y\/N\)\?|elsewhere, B not in the word, O not in the word, U not in the word, T not in the word\.)/);
     if (!(await Screen(page))[23].includes('Play again')) {
       await page.keyboard.press('Escape');
-      await WaitForSpoken(page, /^Give up \(Y\/N\)\?$/);
+      await WaitForSaid(page, /^Give up \(Y\/N\)\?$/);
       await page.keyboard.press('y');
-      await WaitForSpoken(page, /^The word was CRANE Play again \(Y\/N\)\?$/);
+      await WaitForSaid(page, /^The word was CRANE Play again \(Y\/N\)\?$/);
     }
     await page.context().close();
   });
 
   test('the failure report is said as it reads', async () => {
     const page = await OpenGame(env, { bank: 'ABOUT'.repeat(6554) });
-    await WaitForSpoken(page, /Illegal function call in module ZENKAPUR at address .* Hit any key to return to system/);
+    await WaitForSaid(page, /Illegal function call in module ZENKAPUR at address .* Hit any key to return to system/);
     await page.context().close();
   });
 });

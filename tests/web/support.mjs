@@ -25,7 +25,7 @@ export const kGiveUp = 'Give up (Y/N)?';
 export const kNotInBank = 'Not in word bank!';
 
 // chromium from ZENKAPUR_CHROMIUM, else from PATH.
-function Chromium() {
+export function Chromium() {
   if (process.env.ZENKAPUR_CHROMIUM) return process.env.ZENKAPUR_CHROMIUM;
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
@@ -35,11 +35,12 @@ function Chromium() {
 export const kBrowserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// The site on a server of its own and a browser; Close ends both.
-export async function Launch() {
+// The site on a server of its own and a browser, with `args` beside
+// kBrowserArgs; Close ends both.
+export async function Launch(args = []) {
   const { server, url } = await Serve(kSite);
   const browser = await chromium.launch({ executablePath: Chromium(), headless: true,
-                                          args: kBrowserArgs });
+                                          args: [...kBrowserArgs, ...args] });
   return {
     url, browser,
     async Close() {
@@ -50,14 +51,17 @@ export async function Launch() {
 }
 
 // A new page on the game, its WORDS.DAT the given bytes (null: the site's
-// own), after `before` has set up the page (a fake clock, say).
+// own) for every page of its context, after `before` has set up the page
+// (a fake clock, say). The
+// service worker is blocked unless the context allows it, as the routes
+// that hand the page its bank do not see a worker's requests.
 export async function OpenGame(env, { query = '', bank = kOneWord, context = {}, before } = {}) {
-  const browserContext = await env.browser.newContext(context);
+  const browserContext = await env.browser.newContext({ serviceWorkers: 'block', ...context });
   const page = await browserContext.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   if (bank !== null) {
-    await page.route('**/WORDS.DAT', (route) =>
+    await browserContext.route('**/WORDS.DAT', (route) =>
       route.fulfill({ body: Buffer.from(bank, 'latin1'), contentType: 'application/octet-stream' }));
   }
   if (before) await before(page);
@@ -85,6 +89,16 @@ export const Screen = (page) => page.evaluate(() => window.zenkapur.screen());
 export const Colors = (page) => page.evaluate(() => window.zenkapur.colors());
 export const Status = (page) => page.evaluate(() => window.zenkapur.status());
 export const Spoken = (page) => page.evaluate(() => document.getElementById('spoken').textContent);
+
+// Waits until the live region's words match `pattern`.
+export async function WaitForSpoken(page, pattern) {
+  try {
+    await page.waitForFunction((source) => new RegExp(source).test(
+      document.getElementById('spoken').textContent), pattern.source, { polling: 10, timeout: 5000 });
+  } catch {
+    throw new Error(`${pattern} not said; the last words: ${await Spoken(page)}`);
+  }
+}
 
 // Waits for the program to end; its exit status.
 export async function WaitForEnd(page) {
@@ -119,6 +133,15 @@ export async function StartGame(page) {
   await WaitForHelp(page);
   await page.keyboard.press(' ');
   await WaitForText(page, 'Guess 1/6');
+}
+
+// A page whose program was started and ended by Ctrl+C.
+export async function EndedPage(env, options) {
+  const page = await OpenGame(env, options);
+  await StartGame(page);
+  await page.keyboard.press('Control+c');
+  if (await WaitForEnd(page) !== 0) throw new Error('Ctrl+C ended the program with an error');
+  return page;
 }
 
 export function RowLetters(screen, r) {

@@ -211,5 +211,36 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
   std::filesystem::remove_all(local);
 }
 
+// A record.txt with another name elsewhere is not the player's: /stats says
+// so and reads nothing, and a game adds nothing to it.
+TEST(WindowsRecord, AHardLinkIsNotThePlayersOwn) {
+  char pattern[] = "/tmp/zenkapur-local-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path local = pattern;
+  std::filesystem::create_directories(local / "ZenKAPur");
+  const std::string victim = "setting=1\n";
+  std::ofstream(local / "victim.conf", std::ios::binary) << victim;
+  std::filesystem::create_hard_link(local / "victim.conf", local / "ZenKAPur" / "record.txt");
+
+  Session game(WithLocalAppData(local));
+  ASSERT_TRUE(StartGame(game, CarteBank()));
+  ASSERT_TRUE(GiveUpAndEnd(game));
+  EXPECT_EQ(game.ExitCode(), 0);
+  EXPECT_EQ(FileBytes(local / "victim.conf"), victim) << "written through a hard link";
+
+  Options redirected = WithLocalAppData(local, {"/stats"});
+  redirected.out = Stream::kFile;
+  Session stats(redirected);
+  ASSERT_TRUE(stats.Start());
+  ASSERT_TRUE(stats.WaitForExit()) << stats.ScreenText();
+  EXPECT_EQ(stats.ExitCode(), 0);
+  EXPECT_NE(stats.StdoutBytes().find("Record file: " + OnDriveZ(local) +
+                                     "\\ZenKAPur\\record.txt (not read or written: record.txt has 2 "
+                                     "hard links, so it is not the player's own)\r\n"),
+            std::string::npos)
+      << stats.StdoutBytes();
+  std::filesystem::remove_all(local);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -13,5 +13,5 @@ Text Answer;
 
 void EndProgram() {
   ConsoleShutdown();
-  throw ProgramExit{0};
+  throw ProgramExit{ClosingWords(0)};
 }

@@ -37,5 +37,6 @@ extern int16_t GaveUp;
 extern int16_t LastScore;
 extern Text Answer;
 
-// The one program end: the terminal given back, exit status 0.
+// The one program end: the terminal given back, exit status 0 (1 where
+// ordinary output could not be written).
 [[noreturn]] void EndProgram();

@@ -49,6 +49,10 @@ uint64_t gRandom[4] = {1, 2, 3, 4};
 
 void DeliverKeyPress(const Text& key);
 
+void KeepOutputError(bool written) {
+  if (!written && gConsole.output_error == 0) gConsole.output_error = errno != 0 ? errno : EIO;
+}
+
 // Any console operation but a clock read ends a run of clock reads.
 void EndClockStreak() { gClockStreak = false; }
 
@@ -174,7 +178,7 @@ void MoveCursor(int row, int col) {
 void PutText(std::string_view s) {
   EndClockStreak();
   if (!gTextMode) {
-    gDevice->WritePlain(s, false);
+    KeepOutputError(gDevice->WritePlain(s, false));
     return;
   }
   if (s.empty()) return;
@@ -193,11 +197,16 @@ void PutText(std::string_view s) {
 void PutLine(std::string_view s) {
   if (!gTextMode) {
     EndClockStreak();
-    gDevice->WritePlain(s, true);
+    KeepOutputError(gDevice->WritePlain(s, true));
     return;
   }
   PutText(s);
   NewRow();
+}
+
+void PutLocalLine(std::string_view s) {
+  EndClockStreak();
+  KeepOutputError(gDevice->WriteLocal(s, true));
 }
 
 namespace {

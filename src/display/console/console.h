@@ -23,6 +23,9 @@ void SetColor(int color);
 void MoveCursor(int row, int col);
 void PutText(std::string_view s);
 void PutLine(std::string_view s);
+// Before SetTextMode only: a line of the system's own text, UTF-8 (a path),
+// which goes out as the output can show it rather than as code page 437.
+void PutLocalLine(std::string_view s);
 // Standard output is a terminal (the console on Windows, the page in the
 // browser), so that ordinary output may use code page 437's blocks.
 bool OutputIsTerminal();
@@ -72,6 +75,16 @@ struct ProgramExit {
 
 // Gives the terminal back as it was found. Safe to call more than once.
 void ConsoleShutdown();
+
+// A line for standard error once the terminal is given back, "zenkapur: "
+// and `note`; it replaces one left before, and an empty one is none.
+void LeaveClosingNote(std::string_view note);
+// After ConsoleShutdown: says on standard error what is left to say (a
+// failure's reason, the closing note, and why ordinary output, the about
+// text or /stats, could not be written) and gives the exit status: `status`,
+// or 1 where ordinary output or these lines could not be written; a
+// failure report's 255 stays. A file size limit ends nothing here.
+int ClosingWords(int status);
 
 // A place that can fail, with its own address in the failure report: the
 // high half is the segment, the low half the offset. Each subsystem names

@@ -31,6 +31,8 @@ struct ConsoleState {
   // out: the first this many of the queue.
   size_t before_request = 0;
   Text failure_reason;                // said after the failure report
+  Text closing_note;                  // said at the end
+  int output_error = 0;               // the first refusal of ordinary output
 };
 
 extern ConsoleState gConsole;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/console/console.h"
+#include "display/console/cp437.h"
 
 struct ScreenCell {
   uint8_t ch = ' ';
@@ -58,8 +59,15 @@ class ConsoleDevice {
   // code page 437 where its character set has them.
   virtual bool OutputIsTerminal() = 0;
   // Ordinary output outside full-screen mode, as code page 437 bytes; a line
-  // end as the output wants it.
-  virtual void WritePlain(std::string_view text, bool line_end) = 0;
+  // end as the output wants it. False, errno set, where the output refused
+  // some of it.
+  virtual bool WritePlain(std::string_view text, bool line_end) = 0;
+  // The same for a UTF-8 text of the system's own (a path): on a terminal
+  // each character its character set shows as itself, and only the others
+  // escaped; elsewhere the bytes as they are.
+  virtual bool WriteLocal(std::string_view text, bool line_end) {
+    return WritePlain(Cp437(text), line_end);
+  }
 
   // For tests only: the real devices keep these defaults.
   //

@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "display/console/console.h"
 #include "display/console/console_state.h"
@@ -59,9 +61,28 @@ void FailureReport(std::string_view text, FailPlace place) {
     CurrentConsoleDevice()->WritePlain("", true);
     CurrentConsoleDevice()->WritePlain(line, true);
   }
-  if (!gConsole.failure_reason.empty()) {
-    std::fprintf(stderr, "zenkapur: %s\n", gConsole.failure_reason.c_str());
-    std::fflush(stderr);
+  throw ProgramExit{ClosingWords(255)};
+}
+
+void LeaveClosingNote(std::string_view note) { gConsole.closing_note = note; }
+
+int ClosingWords(int status) {
+  Text words;
+  for (const Text& note : {gConsole.failure_reason, gConsole.closing_note})
+    if (!note.empty()) words += "zenkapur: " + note + "\n";
+  if (gConsole.output_error != 0)
+    words += "zenkapur: standard output: " + Text(std::strerror(gConsole.output_error)) + "\n";
+  bool said = true;
+  if (!words.empty()) {
+#ifdef SIGXFSZ
+    // Past a file size limit the write fails instead of ending the program.
+    const auto old = std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    said = std::fputs(words.c_str(), stderr) >= 0 && std::fflush(stderr) == 0;
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, old);
+#endif
   }
-  throw ProgramExit{255};
+  const bool failed = gConsole.output_error != 0 || !said;
+  return status == 0 && failed ? 1 : status;
 }

@@ -252,3 +252,9 @@ termios PtySession::TermiosNow() const {
   if (master_ >= 0) tcgetattr(master_, &now);
   return now;
 }
+
+TermPos PtySession::Cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row, pos.col};
+}

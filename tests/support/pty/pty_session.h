@@ -182,6 +182,7 @@ class PtySession {
   bool AltScreen() const { return alt_screen_; }
   bool AltScreenEverOn() const { return alt_screen_ever_; }
   bool CursorVisible() const { return cursor_visible_; }
+  TermPos Cursor() const;
 
   // Every byte read from the terminal since Start, and the time of the read
   // that brought the last of them.

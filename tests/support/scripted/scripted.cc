@@ -49,9 +49,10 @@ void ScriptedDevice::Present(const ScreenGrid& grid) {
 
 double ScriptedDevice::Now() { return std::fmod(clock_, kDay); }
 
-void ScriptedDevice::WritePlain(std::string_view text, bool line_end) {
+bool ScriptedDevice::WritePlain(std::string_view text, bool line_end) {
   plain += text;
   if (line_end) plain += '\n';
+  return true;
 }
 
 void ScriptedDevice::DeliverDue(std::vector<Text>& presses) {

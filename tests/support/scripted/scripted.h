@@ -50,7 +50,7 @@ class ScriptedDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override { return redirected; }
   bool OutputIsTerminal() override { return output_is_terminal; }
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
 

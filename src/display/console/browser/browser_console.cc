@@ -4,37 +4,12 @@
 
 #include <cstring>
 
+#include "display/console/browser/browser_page.h"
 #include "display/console/cp437.h"
 
 namespace {
 
 BrowserDevice* gPage = nullptr;
-
-// What the page does for the device, on the object it handed the module as
-// zenkapurPage. The cells go as four bytes each: index (two bytes, low
-// first, row by row from the top left), byte, colour.
-// clang-format off
-EM_JS(void, PageOpen, (), { Module.zenkapurPage.open(); });
-EM_JS(void, PageClose, (), { Module.zenkapurPage.close(); });
-// The whole canvas blank first, where `clear` says so.
-EM_JS(void, PagePaint, (const uint8_t* cells, int count, int clear), {
-  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0);
-});
-EM_JS(void, PageWrite, (const char* utf8, int length, int line_end), {
-  Module.zenkapurPage.write(UTF8ToString(utf8, length), line_end != 0);
-});
-EM_JS(double, PageNow, (), {
-  const now = new Date();
-  return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
-         now.getMilliseconds() / 1000;
-});
-EM_JS(void, PageWake, (), { Module.zenkapurPage.wake(); });
-// Settles at the next key press, or after timeout_ms; a negative timeout
-// sets no timer.
-EM_ASYNC_JS(void, PageWait, (int timeout_ms), {
-  await Module.zenkapurPage.wait(timeout_ms);
-});
-// clang-format on
 
 }  // namespace
 
@@ -84,9 +59,13 @@ void BrowserDevice::Tap() {
 
 double BrowserDevice::Now() { return PageNow(); }
 
-void BrowserDevice::WritePlain(std::string_view text, bool line_end) {
-  const std::string utf8 = Cp437ToUtf8(text);
-  PageWrite(utf8.data(), static_cast<int>(utf8.size()), line_end);
+bool BrowserDevice::WritePlain(std::string_view text, bool line_end) {
+  return WriteLocal(Cp437ToUtf8(text), line_end);
+}
+
+bool BrowserDevice::WriteLocal(std::string_view text, bool line_end) {
+  PageWrite(text, line_end);
+  return true;
 }
 
 bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {
@@ -98,8 +77,9 @@ bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {
   return key.claimed;
 }
 
-// The page's way in. The key value goes through a buffer of the program's
-// own, so that nothing is put on the stack of a program that is waiting.
+// The page's way in (browser_page.h). The key value goes through a buffer
+// of the program's own, so that nothing is put on the stack of a program
+// that is waiting.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* zenkapur_key_buffer() {
@@ -114,7 +94,6 @@ EMSCRIPTEN_KEEPALIVE int zenkapur_key(int length, int shift, int ctrl, int alt, 
   return gPage->Deliver(event) ? 1 : 0;
 }
 
-// A tap that types nothing: a press, which ends a wait for any key.
 EMSCRIPTEN_KEEPALIVE void zenkapur_tap() {
   if (!gPage) return;
   gPage->Tap();

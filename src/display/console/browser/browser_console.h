@@ -1,4 +1,4 @@
-// The console device in a web browser, under the page beside it (index.html, page.js).
+// The console device in a web browser, under the page beside it (index.html and its modules; browser_page.h is the protocol).
 //
 // Full-screen mode is the page's canvas of 40 x 25 cells, scaled to the
 // window by the page, so the screen always fits it; the page paints the
@@ -31,7 +31,8 @@ class BrowserDevice : public ConsoleDevice {
   bool Redirected() override { return false; }
   // The page shows the blocks of the bars.
   bool OutputIsTerminal() override { return true; }
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
+  bool WriteLocal(std::string_view text, bool line_end) override;
 
   // A keydown or a tap from the page; true when the page should keep the
   // browser's own action from it.

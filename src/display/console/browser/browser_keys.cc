@@ -65,7 +65,7 @@ BrowserKey CharacterKeyOf(char32_t c, const pc::Modifiers& held) {
   }
   const int byte = Cp437FromUnicode(c);
   if (byte < 0x20 || byte == 0x7F) return {};
-  return Key(Text(1, static_cast<char>(byte)), IsLetter(c));
+  return Key(Text(1, static_cast<char>(byte)), IsLetter(c) || c == ' ');
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 // browser's alone.
 //
 // The page claims (keeps the browser's own action from) only the keys the
-// game uses: the letters, Backspace, Enter, Esc, F1 in every form and Ctrl+C.
+// game uses: the letters, Space (the key that closes the help, which would
+// scroll the page), Backspace, Enter, Esc, F1 in every form and Ctrl+C.
 // Every other key still reaches the game, and the browser acts on it too
 // (F5, Ctrl+R, Tab).
 #pragma once

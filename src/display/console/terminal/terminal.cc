@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -75,19 +76,6 @@ bool RoomForScreens() {
   return true;
 }
 
-// Room for what ncurses writes into its memory file between two
-// collections, many times over: a repaint of the whole screen takes a few
-// tens of kilobytes.
-constexpr rlim_t kScreenFileRoom = rlim_t{1} << 20;
-
-// A file size limit counts for the memory file too, and past it a write
-// raises SIGXFSZ.
-bool RoomForScreenFile() {
-  struct rlimit limit;
-  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-         limit.rlim_cur >= kScreenFileRoom;
-}
-
 // Whether the system refused what Open needed: no descriptor left, or no
 // memory. Asked while what Open holds is still held.
 int SystemRefusal() {
@@ -98,8 +86,13 @@ int SystemRefusal() {
 }
 
 // Everything waiting on a descriptor that may have O_NONBLOCK set by some
-// other program: standard output outside full screen.
-void WriteAll(int fd, std::string_view text) {
+// other program: standard output outside full screen. False, errno set,
+// where it refused some; past a file size limit too, which ends nothing.
+bool WriteAll(int fd, std::string_view text) {
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  bool written = true;
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
     if (n > 0) {
@@ -108,9 +101,54 @@ void WriteAll(int fd, std::string_view text) {
       struct pollfd out = {fd, POLLOUT, 0};
       poll(&out, 1, -1);
     } else if (n == 0 || errno != EINTR) {
-      return;
+      if (n == 0) errno = EIO;
+      written = false;
+      break;
     }
   }
+  const int err = errno;
+  sigaction(SIGXFSZ, &old, nullptr);
+  errno = err;
+  return written;
+}
+
+// Ordinary output: on a terminal `text` as `shown` makes it in the locale
+// and LF; elsewhere its bytes and CR LF.
+template <typename Shown>
+bool WriteOrdinary(std::string_view text, bool line_end, Shown shown) {
+  std::string out;
+  if (IsTerminal(STDOUT_FILENO)) {
+    EnsureLocale();
+    out = shown(text);
+    if (line_end) out += '\n';
+  } else {
+    out = text;
+    if (line_end) out += "\r\n";
+  }
+  std::fflush(stdout);
+  return WriteAll(STDOUT_FILENO, out);
+}
+
+// `text` as the locale shows it: each character it has and can print as
+// itself, every other byte as \xNN.
+std::string AsLocaleShows(std::string_view text) {
+  std::string out;
+  std::mbstate_t state{};
+  while (!text.empty()) {
+    wchar_t wide;
+    const size_t n = std::mbrtowc(&wide, text.data(), text.size(), &state);
+    if (n == 0 || n > text.size() || !std::iswprint(static_cast<wint_t>(wide))) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[0]));
+      out += escaped;
+      text.remove_prefix(1);
+      state = std::mbstate_t{};
+      continue;
+    }
+    out.append(text.data(), n);
+    text.remove_prefix(n);
+  }
+  return out;
 }
 
 // ncurses on a memory file, at the terminal's size as far as ncurses is to
@@ -165,11 +203,6 @@ bool TerminalDevice::Open() {
     errno = ENOMEM;
     return false;
   }
-  if (!RoomForScreenFile()) {
-    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(EFBIG));
-    errno = 0;
-    return false;
-  }
   const char* term = std::getenv("TERM");
   const TerminalTraits traits = ReadTerminalTraits(term);
   if (!ShowsColorText(traits)) {
@@ -192,6 +225,8 @@ bool TerminalDevice::Open() {
   screen_ = NewScreen(term, drawn_);
   if (screen_ == nullptr) return Refuse();
   set_term(screen_);
+  KeepPlayersPalette();
+  clear_at_end_ = traits.clear;
   open_ = true;
   nonl();
   typeahead(-1);
@@ -279,6 +314,7 @@ void TerminalDevice::Shutdown(int wait_ms) {
     delscreen(screen_);
     screen_ = nullptr;
     Collect();
+    pending_ += clear_at_end_;
   }
   if (!Send(wait_ms)) {
     pending_.clear();
@@ -338,22 +374,17 @@ void TerminalDevice::Present(const ScreenGrid& grid) {
   if (open_) Draw();
 }
 
-void TerminalDevice::WritePlain(std::string_view text, bool line_end) {
-  std::string out;
-  if (IsTerminal(STDOUT_FILENO)) {
-    EnsureLocale();
-    if (LocaleIsUtf8()) {
-      out = Cp437ToUtf8(text);
-    } else {
-      for (const char ch : text) out += StandIn(static_cast<uint8_t>(ch));
-    }
-    if (line_end) out += '\n';
-  } else {
-    out = text;
-    if (line_end) out += "\r\n";
-  }
-  std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, out);
+bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
+  return WriteOrdinary(text, line_end, [](std::string_view cp437) {
+    if (LocaleIsUtf8()) return Cp437ToUtf8(cp437);
+    std::string out;
+    for (const char ch : cp437) out += StandIn(static_cast<uint8_t>(ch));
+    return out;
+  });
+}
+
+bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
+  return WriteOrdinary(text, line_end, AsLocaleShows);
 }
 
 double TerminalDevice::Now() {

@@ -11,7 +11,9 @@
 // ncurses never writes to the terminal itself: it draws into a memory file,
 // and the device passes that on through a descriptor of its own that never
 // blocks. A terminal that stops reading holds up the drawing, never the
-// game. ncurses is told at most kLargestSide rows and columns, whatever the
+// game. Only under a file size limit too small for the memory file does
+// ncurses write to the terminal, blocking as any terminal program does.
+// Where the terminal has no alternate screen, the end clears the screen. ncurses is told at most kLargestSide rows and columns, whatever the
 // terminal says. There is one terminal per process.
 #pragma once
 
@@ -42,7 +44,8 @@ class TerminalDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override;
   bool OutputIsTerminal() override;
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
+  bool WriteLocal(std::string_view text, bool line_end) override;
 
  private:
   bool Refuse();
@@ -77,6 +80,8 @@ class TerminalDevice : public ConsoleDevice {
   bool decoder_set_ = false;
   bool outside_keys_ = false;  // keys without echo outside full screen, until one is waited for
   bool utf8_ = false;
+  std::string clear_at_end_;  // where no alternate screen hides the game's
+  bool direct_ = false;       // ncurses writes to the terminal itself
   short pair_[16] = {};
   unsigned attr_[16] = {};  // how 8-colour terminals tell the bright half apart
   Viewport viewport_;

@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,28 @@ int ScreenFile() {
 #endif
 }
 
+// Room for what ncurses writes into its memory file between two
+// collections, many times over: a repaint of the whole screen takes a few
+// tens of kilobytes.
+constexpr rlim_t kScreenFileRoom = rlim_t{1} << 20;
+
+// A file size limit counts for the memory file too, and past it a write
+// fails; writes to a terminal it does not count.
+bool RoomForScreenFile() {
+  struct rlimit limit;
+  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         limit.rlim_cur >= kScreenFileRoom;
+}
+
+// A blocking description of the terminal for ncurses to write to itself.
+int DirectOutput() {
+  char name[PATH_MAX];
+  int fd = -1;
+  if (ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno != EMFILE && errno != ENFILE) fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  return fd;
+}
+
 }  // namespace
 
 bool TerminalDevice::OpenOutput() {
@@ -68,7 +91,11 @@ bool TerminalDevice::OpenOutput() {
     out_fd_ = STDOUT_FILENO;
   }
   KeepOutput(out_fd_);
-  const int drawn = ScreenFile();
+  // Where the memory file cannot grow (a file size limit), ncurses draws
+  // on a description of the terminal of its own, which blocks as any
+  // terminal program's does.
+  direct_ = !RoomForScreenFile();
+  const int drawn = direct_ ? DirectOutput() : ScreenFile();
   if (drawn < 0) return false;
   drawn_ = fdopen(drawn, "w");
   if (drawn_ == nullptr) {
@@ -89,7 +116,7 @@ void TerminalDevice::CloseOutput() {
 
 // Moves what ncurses wrote into the memory file on to pending_.
 void TerminalDevice::Collect() {
-  if (drawn_ == nullptr) return;
+  if (drawn_ == nullptr || direct_) return;
   const int fd = fileno(drawn_);
   const off_t end = lseek(fd, 0, SEEK_CUR);
   if (end <= 0) return;

@@ -1,6 +1,8 @@
 // How drawn bytes reach a terminal that may stop reading (terminal_output.cc):
 // ncurses draws into a memory file, and the device passes it on through a
-// descriptor of its own that never blocks. What the device's other waits
+// descriptor of its own that never blocks; under a file size limit too small
+// for that file, ncurses writes to the terminal itself, blocking as any
+// terminal program does. What the device's other waits
 // share with it.
 #pragma once
 

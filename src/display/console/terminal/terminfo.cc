@@ -57,11 +57,19 @@ TerminalTraits ReadTerminalTraits(const char* term) {
     std::string value = StringCap(cap.c_str());
     if (!value.empty()) traits.keys.emplace_back(cap, std::move(value));
   }
+  const std::string main_screen = WithoutPadding(StringCap("rmcup"));
+  if (StringCap("smcup").empty() || main_screen.empty()) traits.clear = WithoutPadding(StringCap("clear"));
   traits.restore = WithoutPadding(StringCap("sgr0")) + WithoutPadding(StringCap("cnorm")) +
-                   WithoutPadding(StringCap("rmcup"));
+                   main_screen + traits.clear;
   TERMINAL* const mine = set_curterm(before);
   del_curterm(mine);
   return traits;
+}
+
+void KeepPlayersPalette() {
+  // Emptied where ncurses keeps it: sent, it says nothing.
+  char* const reset = tigetstr("oc");
+  if (reset != nullptr && reset != reinterpret_cast<char*>(-1)) reset[0] = '\0';
 }
 
 bool ShowsColorText(const TerminalTraits& traits) {

@@ -17,7 +17,11 @@ struct TerminalTraits {
   bool dim = false;  // faint text that keeps its colour
   TermFamily family = TermFamily::kXterm;
   std::vector<std::pair<std::string, std::string>> keys;  // capability, string
-  std::string restore;  // attributes off, cursor on, main screen back
+  // What clears the screen where no alternate screen hides the game's at
+  // the end; empty where one does.
+  std::string clear;
+  // Attributes off, cursor on, main screen back (or the screen cleared).
+  std::string restore;
 };
 
 TerminalTraits ReadTerminalTraits(const char* term);
@@ -26,3 +30,8 @@ bool ShowsColorText(const TerminalTraits& traits);
 // Why not, as a line for the ordinary screen.
 std::string NoColorTextReason(const char* term, const TerminalTraits& traits);
 KeyDecoder MakeKeyDecoder(const TerminalTraits& traits, bool utf8);
+// For the terminal ncurses now drives: it is not to set the terminal's
+// colours back to their defaults (orig_colors) when it takes the screen
+// again after a stop. The game changes no colour of the terminal's, so
+// that would only undo a palette of the player's own.
+void KeepPlayersPalette();

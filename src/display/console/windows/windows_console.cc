@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <iterator>
 #include <string>
 
@@ -239,18 +240,43 @@ void WindowsConsoleDevice::Present(const ScreenGrid& grid) {
   LeaveCriticalSection(&lock_);
 }
 
-void WindowsConsoleDevice::WritePlain(std::string_view text, bool line_end) {
+// Ordinary output: wide characters to the console, bytes elsewhere; false,
+// errno set, where some of it was refused.
+bool WindowsConsoleDevice::WriteOut(std::wstring wide, std::string bytes, bool line_end) {
+  DWORD done = 0;
+  bool written;
   if (IsConsole(out_)) {
-    std::wstring wide = Wide(text);
     if (line_end) wide += L"\r\n";
-    DWORD done;
-    WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
-    return;
+    written = WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) &&
+              done == wide.size();
+  } else {
+    if (line_end) bytes += "\r\n";
+    written = WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+              done == bytes.size();
   }
-  std::string bytes(text);
-  if (line_end) bytes += "\r\n";
-  DWORD done;
-  WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  if (!written) {
+    const DWORD err = GetLastError();
+    errno = err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? ENOSPC
+            : err == ERROR_INVALID_HANDLE                          ? EBADF
+            : err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE     ? EPIPE
+                                                                   : EIO;
+  }
+  return written;
+}
+
+bool WindowsConsoleDevice::WritePlain(std::string_view text, bool line_end) {
+  return WriteOut(IsConsole(out_) ? Wide(text) : std::wstring(), std::string(text), line_end);
+}
+
+bool WindowsConsoleDevice::WriteLocal(std::string_view text, bool line_end) {
+  std::wstring wide;
+  if (IsConsole(out_) && !text.empty()) {
+    wide.resize(text.size());
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      wide.data(), static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  return WriteOut(wide, std::string(text), line_end);
 }
 
 double WindowsConsoleDevice::Now() {

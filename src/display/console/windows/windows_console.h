@@ -40,13 +40,15 @@ class WindowsConsoleDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override;
   bool OutputIsTerminal() override;
-  void WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, bool line_end) override;
+  bool WriteLocal(std::string_view text, bool line_end) override;
 
   // For the control handler: whether Ctrl+C or Ctrl+Break is taken here
   // rather than ending the process.
   bool ControlKey(bool ctrl_c);
 
  private:
+  bool WriteOut(std::wstring wide, std::string bytes, bool line_end);
   void ReadRecords(int timeout_ms, std::vector<Text>& presses);
   void FitWindow();
   void Draw();

@@ -1,0 +1,39 @@
+// The program's calls into the page, on the object the page handed the
+// module as zenkapurPage (browser_page.h).
+#include "display/console/browser/browser_page.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(void, JsOpen, (), { Module.zenkapurPage.open(); });
+EM_JS(void, JsClose, (), { Module.zenkapurPage.close(); });
+EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear), {
+  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0);
+});
+EM_JS(void, JsWrite, (const char* utf8, int length, int line_end), {
+  Module.zenkapurPage.write(UTF8ToString(utf8, length), line_end != 0);
+});
+EM_JS(void, JsWake, (), { Module.zenkapurPage.wake(); });
+EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
+EM_ASYNC_JS(void, JsWait, (int timeout_ms), { await Module.zenkapurPage.wait(timeout_ms); });
+EM_JS(double, JsNow, (), {
+  const now = new Date();
+  return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
+         now.getMilliseconds() / 1000;
+});
+// clang-format on
+
+}  // namespace
+
+void PageOpen() { JsOpen(); }
+void PageClose() { JsClose(); }
+void PagePaint(const uint8_t* cells, int count, bool clear) { JsPaint(cells, count, clear ? 1 : 0); }
+void PageWrite(std::string_view utf8, bool line_end) {
+  JsWrite(utf8.data(), static_cast<int>(utf8.size()), line_end ? 1 : 0);
+}
+void PageWait(int timeout_ms) { JsWait(timeout_ms); }
+void PageWake() { JsWake(); }
+void PageRecorded() { JsRecorded(); }
+double PageNow() { return JsNow(); }

@@ -1,0 +1,68 @@
+// The player's record beside the screen: the figures as the program reads
+// them from local storage, a bar for each try of the wins and one for the
+// games not won, why no game is kept where the storage refuses, and the last
+// game to share. Another tab's game shows here as soon as it is kept.
+const figures = document.getElementById('figures');
+const bars = document.getElementById('bars');
+const share = document.getElementById('share');
+const shared = document.getElementById('shared');
+
+let reader = null;  // the module of the latest run, which reads the record
+
+export function ShowRecord(module) {
+  reader = module;
+  const f = JSON.parse(module.UTF8ToString(module._zenkapur_record_figures()));
+  const kept = f.kept ? '' : `Games are not being kept: ${f.why}. `;
+  if (f.played === 0) {
+    figures.textContent = kept || 'No game kept yet.';
+  } else {
+    figures.textContent = kept +
+      `Played ${f.played}, won ${f.won} (${Math.round(100 * f.won / f.played)}%). ` +
+      `Run of wins ${f.run}, best ${f.best}.` +
+      (f.notUnderstood ? ` ${f.notUnderstood} ${f.notUnderstood === 1 ? 'line' : 'lines'} not understood.` : '');
+  }
+  const rows = f.wonAt.map((count, i) => [`Try ${i + 1}`, count, '']);
+  rows.push(['Not won', f.lost + f.gaveUp, 'lost']);
+  const most = Math.max(1, ...rows.map((row) => row[1]));
+  bars.replaceChildren(...rows.map(([label, count, kind]) => {
+    const item = document.createElement('li');
+    item.className = kind;
+    item.innerHTML = '<span class="label"></span><span class="bar"></span><span class="count"></span>';
+    item.children[0].textContent = label;
+    item.children[1].style.width = `${(8 * count / most).toFixed(2)}rem`;
+    item.children[2].textContent = String(count);
+    item.setAttribute('aria-label', `${label}: ${count}`);
+    return item;
+  }));
+  share.disabled = f.played === 0;
+}
+
+// A game kept in another tab of the site.
+addEventListener('storage', (event) => {
+  // The record, or a page's own lines of it (zenkapur.record.<page>).
+  if (reader && (event.key === null || event.key.startsWith('zenkapur.record'))) ShowRecord(reader);
+});
+
+// The system's share sheet where there is one, else the clipboard, else the
+// summary shown to copy by hand, its lines kept.
+share.addEventListener('click', async () => {
+  if (!reader) return;
+  const summary = reader.UTF8ToString(reader._zenkapur_record_summary());
+  shared.classList.remove('by-hand');
+  if (navigator.share) {
+    try {
+      await navigator.share({ text: summary });
+      shared.textContent = 'The last game is shared, without its letters.';
+      return;
+    } catch (error) {
+      if (error.name === 'AbortError') return;  // the player closed the sheet
+    }
+  }
+  try {
+    await navigator.clipboard.writeText(summary);
+    shared.textContent = 'The last game is copied, without its letters.';
+  } catch {
+    shared.classList.add('by-hand');
+    shared.textContent = `To copy:\n${summary}`;
+  }
+});

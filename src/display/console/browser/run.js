@@ -1,0 +1,183 @@
+// The program's runs: each start is a fresh instance of the compiled
+// program, so every start is from the opening, as a new process would be,
+// with the query string, URL-decoded, as its command tail (?/mono, ?/about).
+// The page's side of the protocol (src/display/console/browser_page.h) is
+// the object PageFor makes for each run.
+import { ShowKeyColors } from './keyboard.js';
+import { ShowRecord } from './record.js';
+import { Blank, Learn, Paint } from './screen.js';
+import { Describe, Heard, Say } from './words.js';
+
+const game = document.getElementById('game');
+const output = document.getElementById('output');
+const state = document.getElementById('state');
+const siteBank = document.getElementById('site-bank');
+
+let program = null;      // the compiled program, instantiated once a run
+let shippedBank = null;  // the site's WORDS.DAT, or null where it has none
+let playerBank = null;   // a WORDS.DAT the player opened
+let run = null;          // the run in progress, or the last one
+const early = [];        // keys typed before the run could take them, in order
+
+export const Loaded = () => program !== null;
+export const Ended = () => run !== null && run.ended;
+export const Status = () => (run && run.ended ? run.status : null);
+
+// What the program calls on the page, for one run; a run that was left
+// (for a player's WORDS.DAT) is deaf to all of it.
+function PageFor(current) {
+  const live = () => run === current;
+  return {
+    open() {
+      if (live()) game.classList.remove('text');
+    },
+    close() {
+      if (live()) Blank();
+    },
+    paint(changes, clear) {
+      if (!live()) return;
+      Paint(changes, clear);
+      const palette = current.palette();
+      Describe(current.heard, palette);
+      ShowKeyColors(palette);
+    },
+    // Text outside full screen (/about, /stats, a failure's reason) takes
+    // the place of the blank screen.
+    write(text, lineEnd) {
+      if (!live()) return;
+      game.classList.add('text');
+      output.textContent += text + (lineEnd ? '\n' : '');
+      if (lineEnd && output.textContent.trim()) Say([output.textContent.trim()]);
+    },
+    wait(timeoutMs) {
+      return new Promise((resolve) => {
+        if (!live()) return;  // never settles: the run is over
+        current.wake = () => {
+          clearTimeout(current.timer);
+          current.timer = null;
+          current.wake = null;
+          resolve();
+        };
+        if (timeoutMs >= 0) current.timer = setTimeout(current.wake, timeoutMs);
+      });
+    },
+    wake() { if (current.wake) current.wake(); },
+    // A game was kept; the figures are read again once the program is out.
+    recorded() { queueMicrotask(() => { if (live()) ShowRecord(current.module); }); },
+  };
+}
+
+function CommandTail() {
+  const query = location.search.slice(1);
+  try {
+    return decodeURIComponent(query);
+  } catch {
+    return query;  // not percent-encoded after all
+  }
+}
+
+function Leave(current) {
+  clearTimeout(current.timer);
+  current.timer = null;
+  current.wake = null;
+}
+
+function Ending(text) {
+  state.textContent = text;
+  Say([text]);
+}
+
+export async function Start() {
+  if (!program) return;
+  if (run) {
+    Leave(run);
+    if (!run.ended) Blank();  // left in the middle: its screen goes
+  }
+  const current = { status: null, ended: false, wake: null, timer: null, module: null,
+                    heard: Heard(), palette: null, bank: playerBank };
+  run = current;
+  output.textContent = '';
+  state.textContent = '';
+  siteBank.hidden = true;
+  game.classList.remove('text');
+  const page = PageFor(current);
+  const module = await createZenkapur({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program));
+      return {};
+    },
+    print(text) { page.write(text, true); },
+    printErr(text) { page.write(text, true); },
+    zenkapurPage: page,
+  });
+  if (run !== current) return;
+  current.module = module;
+  current.palette = () => JSON.parse(module.UTF8ToString(module._zenkapur_palette()));
+  Learn(module);
+  ShowRecord(module);
+  const bank = playerBank || shippedBank;
+  if (bank) module.FS.writeFile('/WORDS.DAT', bank);
+  let status = null;
+  try {
+    const ran = module.ccall('zenkapur_run', 'number', ['string'], [CommandTail()], { async: true });
+    // The keys typed while it loaded, now that it waits for them.
+    for (const [key, mods] of early.splice(0)) Send(key, mods);
+    status = await ran;
+  } catch (error) {
+    if (run !== current) return;
+    current.ended = true;
+    Ending(`The program stopped on an error (${error}). ` +
+           'Press a key or tap the screen to start it again.');
+    return;
+  }
+  if (run !== current) return;
+  current.status = status;
+  current.ended = true;
+  if (status !== 0 && current.bank) {
+    // The player's file failed it; the next start is with the site's bank.
+    playerBank = null;
+    siteBank.hidden = false;
+    Ending('The WORDS.DAT you opened cannot be played; what is wrong with it is above. ' +
+           "Press a key or tap here to play with the site's own word bank, or open another.");
+    return;
+  }
+  Ending(`The program has ended (exit status ${status}). ` +
+         'Press a key or tap the screen to start it again.');
+}
+
+// A key for the program; true when the browser's own action is to be kept
+// from it. Before the program takes keys they wait in order.
+export function Send(key, mods = {}) {
+  if (!program || !run || (!run.module && !run.ended)) {
+    early.push([key, { shiftKey: mods.shiftKey, ctrlKey: mods.ctrlKey, altKey: mods.altKey,
+                       metaKey: mods.metaKey }]);
+    return true;
+  }
+  const module = !run.ended && run.module;
+  if (!module) return false;
+  const encoded = new TextEncoder().encode(key);
+  if (encoded.length > 64) return false;
+  const buffer = module._zenkapur_key_buffer();
+  module.HEAPU8.set(encoded, buffer);
+  return module._zenkapur_key(encoded.length, mods.shiftKey ? 1 : 0, mods.ctrlKey ? 1 : 0,
+                              mods.altKey ? 1 : 0, mods.metaKey ? 1 : 0) !== 0;
+}
+
+export function Tap() {
+  if (run && run.module && !run.ended) run.module._zenkapur_tap();
+}
+
+// A game is under way: a run that is not over and has been past the opening.
+export const Playing = () => run !== null && !run.ended && run.heard.rows.length > 0;
+
+export function UseProgram(compiled, bank) {
+  program = compiled;
+  shippedBank = bank;
+}
+
+export function UseBank(bytes) { playerBank = bytes; }
+
+siteBank.addEventListener('click', () => {
+  playerBank = null;
+  Start();
+});

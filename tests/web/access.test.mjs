@@ -1,0 +1,177 @@
+// The page for players who use a screen reader, the keyboard or the zoom:
+// the keys and the board in the accessibility tree, the game area that
+// takes keys in browse mode, Space that never scrolls, a screen that grows
+// with the zoom, and Enter and Space that press the focused button only.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, StartGame, Status,
+  WaitForHelp, WaitForSpoken, WaitForText,
+} from './support.mjs';
+
+let env;
+before(async () => { env = await Launch(); });
+after(async () => { await env.Close(); });
+
+// Chromium's own accessibility tree: each node's role, name and children.
+export async function AxTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const Of = (node) => ({ role: node.role?.value, name: node.name?.value || '',
+    children: (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(Of) });
+  return Of(nodes[0]);
+}
+
+function Find(node, test) {
+  if (test(node)) return node;
+  for (const child of node.children) {
+    const found = Find(child, test);
+    if (found) return found;
+  }
+  return null;
+}
+
+function All(node, test, found = []) {
+  if (test(node)) found.push(node);
+  for (const child of node.children) All(child, test, found);
+  return found;
+}
+
+// The board's table as text: a line a row, its cells' names.
+export function BoardText(tree) {
+  const table = Find(tree, (n) => n.role === 'table' && n.name === 'The board');
+  assert.ok(table, 'the board is in the tree');
+  return All(table, (n) => n.role === 'row').map((row) =>
+    All(row, (n) => ['cell', 'rowheader', 'columnheader'].includes(n.role)).map((c) => c.name).join(' | '));
+}
+
+describe('the accessibility tree', () => {
+  test('after a guess, each key and each cell of the board says its letter and its state', async () => {
+    const page = await OpenGame(env, { bank: 'ABOUTCRANE', context: { hasTouch: true, isMobile: true,
+                                                                      viewport: { width: 360, height: 640 } } });
+    await StartGame(page);
+    await FirstGuessMisses(page);  // ABOUT, the secret CRANE
+    await page.keyboard.type('cr');
+    await WaitForText(page, '│C││R││ │', 9);
+    const tree = await AxTree(page);
+    const board = BoardText(tree);
+    assert.deepEqual(board, [
+      'Guess | 1 | 2 | 3 | 4 | 5',
+      '1 | A, elsewhere | B, not in the word | O, not in the word | U, not in the word | T, not in the word',
+      '2 | C | R | empty | empty | empty',
+      '3 | empty | empty | empty | empty | empty',
+      '4 | empty | empty | empty | empty | empty',
+      '5 | empty | empty | empty | empty | empty',
+      '6 | empty | empty | empty | empty | empty',
+    ]);
+    console.log(`The board in the accessibility tree after one guess:\n${board.join('\n')}`);
+    const keys = Find(tree, (n) => n.role === 'group' && n.name === 'Letter keys');
+    const names = All(keys, (n) => n.role === 'button').map((n) => n.name);
+    assert.deepEqual(names.slice(0, 11), ['Q, not tried', 'W, not tried', 'E, not tried',
+      'R, not tried', 'T, not in the word', 'Y, not tried', 'U, not in the word', 'I, not tried',
+      'O, not in the word', 'P, not tried', 'A, elsewhere']);
+    assert.ok(names.includes('B, not in the word') && names.includes('C, not tried'), names.join());
+    assert.deepEqual([names[19], names[27]], ['Enter', 'Backspace']);
+    const game = Find(tree, (n) => n.role === 'application');
+    assert.match(game.name, /Type a five-letter word and press Enter/);
+    await page.context().close();
+  });
+
+  test('Esc, the help opening and closing, and N at the give-up prompt are said', async () => {
+    const page = await OpenGame(env);
+    await WaitForSpoken(page, /^Help\. /);
+    await page.keyboard.press(' ');
+    await WaitForSpoken(page, /^Help closed\./);
+    await page.keyboard.press('Escape');
+    await WaitForSpoken(page, /^Give up \(Y\/N\)\?$/);
+    await page.keyboard.press('n');
+    await WaitForSpoken(page, /^Not given up: guess on\.$/);
+    await page.keyboard.press('F1');
+    await WaitForSpoken(page, /^Help\. /);
+    await page.context().close();
+  });
+});
+
+describe('Space, zoom and focus', () => {
+  // The browser's zoom: fewer CSS pixels, each more device pixels.
+  const Zoom = (percent) => ({ viewport: { width: 1280 * 100 / percent, height: 800 * 100 / percent },
+                               deviceScaleFactor: percent / 100 });
+
+  test('Space at the opening help closes it, and the page is not scrolled, at 100 % and 200 %', async () => {
+    for (const percent of [100, 200]) {
+      const page = await OpenGame(env, { context: Zoom(percent) });
+      await WaitForHelp(page);
+      await page.keyboard.press(' ');
+      await WaitForText(page, 'Guess 1/6');
+      await page.keyboard.press(' ');  // ignored by the game
+      await page.waitForTimeout(100);
+      assert.equal(await page.evaluate(() => scrollY), 0, `${percent} %`);
+      await page.context().close();
+    }
+  });
+
+  test('a capital is taller in device pixels at 200 % zoom than at 100 %, and no shorter at 400 %', async () => {
+    // The capital's rows of dots in the font, of its 16.
+    const font = readFileSync(`${kSite}/font.bin`);
+    const dots = [...font.subarray(0x5A * 16, 0x5A * 16 + 16)].filter((b) => b !== 0).length;
+    const heights = [];
+    for (const percent of [100, 200, 400]) {
+      const page = await OpenGame(env, { context: Zoom(percent) });
+      await WaitForHelp(page);
+      const box = await page.locator('#screen').boundingBox();
+      heights.push(box.height / 25 * dots / 16 * percent / 100);
+      await page.context().close();
+    }
+    console.log(`A capital's height in device pixels at 100, 200 and 400 %: ${heights.map((h) => h.toFixed(1)).join(', ')}`);
+    assert.ok(heights[1] > heights[0] && heights[2] >= heights[1] - 0.01, heights.join());
+  });
+
+  // Each button focused, Enter pressed: what the button does, and nothing
+  // of the game's Enter.
+  const kButtons = [
+    ['Y', async (page) => assert.equal(RowLetters(await Screen(page), 1), 'CRANY')],
+    ['N', async (page) => assert.equal(RowLetters(await Screen(page), 1), 'CRANN')],
+    ['Backspace', async (page) => assert.equal(RowLetters(await Screen(page), 1), 'CRA  ')],
+    ['Esc', (page) => WaitForText(page, kGiveUp, 23)],
+    ['Help (F1)', (page) => WaitForHelp(page)],
+    ['Letter keys', async (page) => assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), 'true')],
+  ];
+  for (const [name, check] of kButtons) {
+    test(`Enter on the focused ${name} button presses it, not the game's Enter`, async () => {
+      const page = await OpenGame(env);
+      await StartGame(page);
+      await page.keyboard.type('cran');
+      await WaitForText(page, '│N││ │', 6);
+      await page.getByRole('button', { name, exact: true }).focus();
+      await page.keyboard.press('Enter');
+      await page.waitForTimeout(100);
+      await check(page);
+      assert.ok((await Screen(page)).some((row) => row.includes('Guess 1/6') || row.includes(kHelpLine)));
+      await page.context().close();
+    });
+  }
+
+  test('Enter on the focused Open a WORDS.DAT button opens the file chooser', async () => {
+    const page = await OpenGame(env);
+    await StartGame(page);
+    const chooser = page.waitForEvent('filechooser', { timeout: 2000 });
+    await page.getByRole('button', { name: 'Open a WORDS.DAT' }).focus();
+    await page.keyboard.press('Enter');
+    await chooser;
+    await page.context().close();
+  });
+
+  test('after the end, Space on a focused button presses it and starts nothing', async () => {
+    const page = await EndedPage(env);
+    await page.getByRole('button', { name: 'Letter keys' }).focus();
+    await page.keyboard.press(' ');
+    await page.waitForTimeout(200);
+    assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), 'true');
+    assert.equal(await Status(page), 0);
+    await page.context().close();
+  });
+});
