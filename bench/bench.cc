@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "daily/daily.h"
 #include "record/record.h"
 #include "record/record_file.h"
 #include "support/key_texts.h"
@@ -179,6 +180,10 @@ struct Figures {
   // without the record kept; the append, its fsync, and /stats in-process.
   std::vector<double> end_kept_ms, end_unkept_ms, append_us, settle_ms, stats_ms;
   std::string record_fs;
+  // The word of the day: one day's word, of the bench's bank and of a bank
+  // of 6553 words, the largest.
+  std::vector<double> day_word_us, day_word_largest_us;
+  size_t day_words = 0;
   std::string first_key_output, first_erase_output;
   std::vector<std::string> notes;
 };
@@ -419,7 +424,7 @@ void RunRecord(const std::string& dir, int appends, Figures& f) {
   const std::string state = dir + "/state";
   setenv("XDG_STATE_HOME", state.c_str(), 1);
   const FinishedGame game{LocalTimeStamp(), GameResult::kLost, "CRANE",
-                          std::vector<Text>(6, "CARTE"), BankIdentity("CRANE")};
+                          std::vector<Text>(6, "CARTE"), BankIdentity("CRANE"), {}};
   const Text line = RecordLine(game);
   for (int i = 0; i < appends; ++i) {
     const Clock::time_point t0 = Clock::now();
@@ -439,12 +444,35 @@ void RunRecord(const std::string& dir, int appends, Figures& f) {
     const Clock::time_point t0 = Clock::now();
     const RecordContents record = ReadRecord();
     const RecordFigures figures = RecordFiguresOf(record.text, record.cut);
-    const std::vector<Text> text = StatsText(figures, record.place, "#");
+    const std::vector<Text> text = StatsText(figures, record.place, "#", 1);
     f.stats_ms.push_back(Milliseconds(Clock::now() - t0));
     if (figures.played != kStatsGames || text.empty())
       throw BenchError("/stats counted " + std::to_string(figures.played) + " games");
   }
   unsetenv("XDG_STATE_HOME");
+}
+
+// ---- The word of the day: the order of the whole bank made for one day's
+// word, as /daily does once at its start. Each timing is of 20 days in a
+// row, divided by 20.
+
+void RunDaily(const std::string& bank, int runs, Figures& f) {
+  std::string largest;
+  for (int n = 0; n < 6553; ++n) {
+    std::string word(5, 'A');
+    for (int i = 4, v = n; i >= 0; --i, v /= 26) word[i] = static_cast<char>('A' + v % 26);
+    largest += word;
+  }
+  const std::pair<const std::string*, std::vector<double>*> banks[] = {
+      {&bank, &f.day_word_us}, {&largest, &f.day_word_largest_us}};
+  size_t seen = 0;
+  for (int run = 0; run < runs; ++run)
+    for (const auto& [bytes, into] : banks) {
+      const Clock::time_point t0 = Clock::now();
+      for (int day = 1; day <= 20; ++day) seen += DayWord(*bytes, run * 20 + day).size();
+      into->push_back(Milliseconds(Clock::now() - t0) * 1000 / 20);
+    }
+  if (seen != static_cast<size_t>(runs) * 2 * 20 * 5) throw BenchError("a day without a word");
 }
 
 // ---- Statistics and the table.
@@ -602,6 +630,10 @@ std::vector<Line> Table(const Figures& g, const Runtime& g_runtime, const Figure
                Spread(g.settle_ms, 3, " ms"), "-", "-", "-", "-"});
   t.push_back({Format("/stats: read and count %d games", kStatsGames), Spread(g.stats_ms, 1, " ms"),
                "-", "-", "-", "-"});
+  t.push_back({Format("word of the day: the bank's %zu words", g.day_words),
+               Spread(g.day_word_us, 1, " us"), "-", "-", "-", "-"});
+  t.push_back({"word of the day: 6553 words", Spread(g.day_word_largest_us, 1, " us"), "-", "-",
+               "-", "-"});
   return t;
 }
 
@@ -750,6 +782,8 @@ int Run(const Options& o, const std::string& dir) {
     Progress("no record", i + 1, games);
   }
   RunRecord(dir, o.quick ? 20 : 200, g);
+  g.day_words = bank.size() / 5;
+  RunDaily(bank, o.quick ? 20 : 200, g);
   const std::string empty_dir = dir + "/empty";
   fs::create_directory(empty_dir);
   std::ofstream(empty_dir + "/WORDS.DAT", std::ios::binary);

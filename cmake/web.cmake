@@ -24,7 +24,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
 file(STRINGS "${protocol}" exports REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
 list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
 list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_guess)
+target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_daily)
 target_link_options(zenkapur PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
@@ -159,11 +159,11 @@ target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
 add_library(zenkapur_web_record_file STATIC src/record/record_file_posix.cc)
 target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
 target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
-  zenkapur_control zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
+  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
   zenkapur_terminal zenkapur_windows zenkapur_browser
   zenkapur_scripted GTest::gtest GTest::gtest_main)
 target_compile_definitions(zenkapur_web_unit_tests PRIVATE
-  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
+  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens" SHIPPED_BANK="${PROJECT_SOURCE_DIR}/WORDS.DAT")
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)

@@ -43,3 +43,10 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/cpack_source_date.cmake.in"
   "${CMAKE_CURRENT_BINARY_DIR}/cpack_source_date.cmake" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_BINARY_DIR}/cpack_source_date.cmake")
 include(CPack)
+
+# The word of the day's table as this build reckons it, for the Wine tests
+# (tests/wine); not in the zip.
+add_executable(zenkapur_day_words tests/wine/day_words.cc)
+target_include_directories(zenkapur_day_words PRIVATE tests)
+target_link_libraries(zenkapur_day_words PRIVATE zenkapur_daily)
+target_link_options(zenkapur_day_words PRIVATE -static)

@@ -3,12 +3,13 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "control/state/state.h"
+#include "daily/daily.h"
 #include "display/console/browser/browser_console.h"
 #include "display/console/browser/browser_page.h"
 #include "display/display.h"
-#include "guess/guess.h"
 #include "record/record.h"
 #include "record/record_file.h"
 #elif defined(_WIN32)
@@ -114,32 +115,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
       .Done();
 }
 
+namespace {
+
+int64_t Today() {
+  const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
+  return DayNumber(date.year, date.month, date.day);
+}
+
+}  // namespace
+
+// The figures as the panel says them, from the record as /stats reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_text() {
+  static Text text;
+  const RecordContents record = ReadRecord();
+  text = PanelText(RecordFiguresOf(record.text, record.cut), Today());
+  return text.c_str();
+}
+
+// The last game of the record to share, as /share prints it, lines joined
+// by LF; empty when no game is kept.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
   static Text summary;
   summary.clear();
   const RecordContents record = ReadRecord();
   FinishedGame last;
   if (!LastRecordedGame(record.text, record.cut, last)) return summary.c_str();
-  const size_t tries = last.guesses.size();
-  summary = last.result == GameResult::kWon    ? "ZenKAPur: won at try " + std::to_string(tries) + " of 6"
-            : last.result == GameResult::kLost ? Text("ZenKAPur: not found in 6 tries")
-                                               : "ZenKAPur: given up after " + std::to_string(tries) +
-                                                     (tries == 1 ? " try" : " tries");
-  for (const Text& guess : last.guesses) {
-    summary += '\n';
-    for (size_t p = 0; p < guess.size() && p < 5; ++p)
-      switch (ScoreLetter(guess, last.secret, p)) {
-        case LetterScore::kCorrect:
-          summary += "🟩";
-          break;
-        case LetterScore::kPresent:
-          summary += "🟨";
-          break;
-        case LetterScore::kAbsent:
-          summary += "⬛";
-          break;
-      }
-  }
+  for (const Text& line : ShareText(last, true)) summary += (summary.empty() ? "" : "\n") + line;
   return summary.c_str();
 }
 #else

@@ -9,6 +9,7 @@
 #include "bank/bank_file.h"
 #include "bank/bank_format.h"
 #include "control/state/state.h"
+#include "daily/daily.h"
 
 WordBankRecord WordBank;
 
@@ -58,16 +59,30 @@ int DrawIndex(float r, size_t whole_words) {
   return static_cast<int>((steps * whole_words) >> 24);
 }
 
-Text PickSecret() {
-  const float r = RandomFraction();
+namespace {
+
+// The bank's whole entries; a bank without one ends with the failure report.
+size_t WholeWords() {
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
   if (whole_words == 0) {
     LeaveFailureReason(Text(kBankName) + ": no words in its " + std::to_string(WordBank.BankText.size()) +
                        " bytes" + kMakeABank);
     FailureReport("No words in WORDS.DAT", BankFailPlace::kEmpty);
   }
+  return whole_words;
+}
 
+}  // namespace
+
+Text PickSecret() {
+  const float r = RandomFraction();
+  const size_t whole_words = WholeWords();
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
+}
+
+Text DaySecret(int64_t day) {
+  WholeWords();
+  return UpperCased(DayWord(WordBank.BankText, day));
 }
 
 int16_t FindWord(std::string_view word, int* probes) {

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "bank/bank.h"
 #include "control/control.h"
 #include "control/state/state.h"
+#include "daily/daily.h"
 #include "display/console/console.h"
 #include "display/console/cp437.h"
 #include "display/display.h"
@@ -26,9 +29,16 @@ bool IsAboutSwitch(const Text& tail) {
 // given back.
 int64_t gNotKept = 0;
 
+int64_t Today(const LocalDate& date) { return DayNumber(date.year, date.month, date.day); }
+
+// Lines of UTF-8 as the ordinary output shows them.
+void PutLocalLines(const std::vector<Text>& lines) {
+  for (const Text& line : lines) PutLocalLine(line);
+}
+
 // The game that has just ended, as one line of the player's record. What
 // the system refuses is no concern of the game's screen.
-void KeepFinishedGame() {
+FinishedGame KeepFinishedGame(std::optional<int64_t> day) {
   FinishedGame game;
   game.when = LocalTimeStamp();
   game.result = LastScore == 5 ? GameResult::kWon
@@ -39,8 +49,10 @@ void KeepFinishedGame() {
   const int entered = game.result == GameResult::kGaveUp ? GameState.Row - 1 : GameState.Row;
   game.guesses.assign(GameState.Guesses, GameState.Guesses + entered);
   game.bank = BankIdentity(WordBank.BankText);
+  game.day = day;
   RecordPlace refused;
   if (!AppendToRecord(RecordLine(game), &refused)) LeaveClosingNote(NotKeptText(++gNotKept, refused));
+  return game;
 }
 
 // On a terminal the lines become code page 437, which it shows as glyphs
@@ -51,12 +63,34 @@ void ShowRecord() {
   const RecordContents record = ReadRecord();
   const bool terminal = OutputIsTerminal();
   for (const Text& line :
-       StatsText(RecordFiguresOf(record.text, record.cut), record.place, terminal ? "█" : "#")) {
+       StatsText(RecordFiguresOf(record.text, record.cut), record.place, terminal ? "█" : "#",
+                 Today(LocalDateNow()))) {
     if (line.starts_with(kRecordFileLabel))
       PutLocalLine(line);
     else
       PutLine(terminal ? Cp437(line) : line);
   }
+}
+
+// The last finished game's summary.
+void ShowShare() {
+  const RecordContents record = ReadRecord();
+  FinishedGame last;
+  if (!LastRecordedGame(record.text, record.cut, last)) {
+    PutLine("No finished game to share yet.");
+    return;
+  }
+  PutLocalLines(ShareText(last, PlainIsUtf8()));
+}
+
+// True when the record holds `day`'s word as finished; its result is then
+// on the ordinary screen. A record that cannot be read holds nothing.
+bool DayIsDone(int64_t day, int64_t seconds_left) {
+  const RecordContents record = ReadRecord();
+  FinishedGame done;
+  if (!DayGame(record.text, record.cut, day, done)) return false;
+  PutLocalLines(DayDoneText(done, seconds_left, PlainIsUtf8()));
+  return true;
 }
 
 void EndOfGame() {
@@ -89,7 +123,8 @@ bool PlayAgainPrompt() {
   return Answer == "Y";
 }
 
-void OneGame() {
+// One game; of the word of day `day` where there is one.
+void OneGame(std::optional<int64_t> day) {
   SettleRecord();
   HelpKeyCheck();
   ClearScreen();
@@ -98,7 +133,8 @@ void OneGame() {
   HelpKeyCheck();
   HelpKeyEnable();
   HelpKeyCheck();
-  GameState.Secret = PickSecret();
+  ShowCaption(day ? "Word of the day #" + std::to_string(*day) : Text());
+  GameState.Secret = day ? DaySecret(*day) : PickSecret();
   HelpKeyCheck();
   LastScore = 0;
   for (TryIndex = 0; TryIndex <= 5; ++TryIndex) {
@@ -114,7 +150,9 @@ void OneGame() {
     if (TryIndex < 5) ++GameState.Row;
   }
   HelpKeyCheck();
-  KeepFinishedGame();
+  const FinishedGame game = KeepFinishedGame(day);
+  // Once the terminal is given back, where the player can copy it.
+  if (day) LeaveClosingLines(ShareText(game, PlainIsUtf8()));
   EndOfGame();
 }
 
@@ -148,6 +186,16 @@ void Main(const Text& command_tail) {
     ShowRecord();
     EndProgram();
   }
+  if (command_tail == "/share") {
+    ShowShare();
+    EndProgram();
+  }
+  std::optional<int64_t> day;
+  if (command_tail == "/daily") {
+    const LocalDate date = LocalDateNow();
+    day = Today(date);
+    if (DayIsDone(*day, date.seconds_left)) EndProgram();
+  }
   InstallHelpKeyHandler(HelpKeyHandler);
   SeedRandom(static_cast<double>(ClockSeconds()));
   SetTextMode();
@@ -158,7 +206,8 @@ void Main(const Text& command_tail) {
   DrawBoard();
   OpeningHelp();
   do {
-    OneGame();
+    OneGame(day);
+    day.reset();  // the games after it draw their secrets
   } while (PlayAgainPrompt());
   SettleRecord();
   EndProgram();

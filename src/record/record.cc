@@ -1,5 +1,8 @@
 #include "record/record.h"
 
+#include "daily/daily.h"
+#include "guess/guess.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -8,6 +11,7 @@
 namespace {
 
 constexpr std::string_view kVersion = "1";
+constexpr std::string_view kDayVersion = "2";
 constexpr std::string_view kWon = "won";
 constexpr std::string_view kLost = "lost";
 constexpr std::string_view kGaveUp = "gave-up";
@@ -102,9 +106,32 @@ bool IsTimeStamp(std::string_view when) {
          Number(rest, 19, 2, 59) >= 0 && (rest.size() < shape.size() || Number(rest, 22, 2, 59) >= 0);
 }
 
+// 1-9 digits with no leading 0, after "-" for a day before day 0.
+bool ReadDay(std::string_view field, int64_t& day) {
+  if (field == "0") {
+    day = 0;
+    return true;
+  }
+  const bool before = !field.empty() && field[0] == '-';
+  if (before) field.remove_prefix(1);
+  if (field.empty() || field.size() > 9 || field[0] == '0') return false;
+  int64_t value = 0;
+  for (const char ch : field) {
+    if (!IsDigit(ch)) return false;
+    value = value * 10 + (ch - '0');
+  }
+  day = before ? -value : value;
+  return true;
+}
+
 bool IsBankIdentity(std::string_view bank) {
   return bank.size() == 16 &&
          std::all_of(bank.begin(), bank.end(), [](char ch) { return HexValue(ch, true) >= 0; });
+}
+
+// The share of the games won, rounded half up; of at least one game.
+Text WonPercent(const RecordFigures& f) {
+  return std::to_string((f.won * 200 + f.played) / (2 * f.played));
 }
 
 // A label, the bar and the count.
@@ -153,18 +180,13 @@ Text NotKeptText(int64_t games, const RecordPlace& refused) {
 }
 
 Text BankIdentity(std::string_view bank_bytes) {
-  uint64_t hash = 14695981039346656037u;
-  for (const char ch : bank_bytes) {
-    hash ^= static_cast<unsigned char>(ch);
-    hash *= 1099511628211u;
-  }
   char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(BankHash(bank_bytes)));
   return buf;
 }
 
 Text RecordLine(const FinishedGame& game) {
-  Text line(kVersion);
+  Text line(game.day ? kDayVersion : kVersion);
   line += ' ';
   line += game.when;
   line += ' ';
@@ -181,13 +203,24 @@ Text RecordLine(const FinishedGame& game) {
   }
   line += ' ';
   line += game.bank;
+  if (game.day) {
+    line += ' ';
+    line += std::to_string(*game.day);
+  }
   line += '\n';
   return line;
 }
 
 bool ReadRecordLine(std::string_view line, FinishedGame& game) {
   const std::vector<std::string_view> fields = Split(line, ' ');
-  if (fields.size() != 6 || fields[0] != kVersion) return false;
+  const bool daily = fields[0] == kDayVersion;
+  if (fields.size() != (daily ? 7 : 6) || (fields[0] != kVersion && !daily)) return false;
+  game.day.reset();
+  if (daily) {
+    int64_t day;
+    if (!ReadDay(fields[6], day)) return false;
+    game.day = day;
+  }
   if (!IsTimeStamp(fields[1])) return false;
   game.when = fields[1];
   if (fields[2] == kWon)
@@ -234,6 +267,7 @@ void CountRecordLine(RecordFigures& figures, std::string_view line) {
     return;
   }
   ++figures.played;
+  if (game.day) figures.days.emplace(*game.day, game.result == GameResult::kWon);
   switch (game.result) {
     case GameResult::kWon:
       ++figures.won;
@@ -277,28 +311,85 @@ RecordFigures RecordFiguresOf(std::string_view text, bool cut) {
   return figures;
 }
 
-bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last) {
-  bool found = false;
+namespace {
+
+// Each game of a record's text that the figures count, in order, until
+// `each` returns false.
+template <typename Each>
+void ForEachRecordedGame(std::string_view text, bool cut, Each each) {
+  bool more = true;
   ForEachRecordLine(text, cut, [&](std::string_view line) {
+    if (!more) return;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     FinishedGame game;
-    if (line.size() <= kLongestRecordLine && ReadRecordLine(line, game)) {
-      last = std::move(game);
-      found = true;
-    }
+    if (line.size() <= kLongestRecordLine && ReadRecordLine(line, game)) more = each(game);
+  });
+}
+
+}  // namespace
+
+bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last) {
+  bool found = false;
+  ForEachRecordedGame(text, cut, [&](FinishedGame& game) {
+    last = std::move(game);
+    found = true;
+    return true;
   });
   return found;
 }
 
+bool DayGame(std::string_view text, bool cut, int64_t day, FinishedGame& first) {
+  bool found = false;
+  ForEachRecordedGame(text, cut, [&](FinishedGame& game) {
+    if (game.day != day) return true;
+    first = std::move(game);
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+DayFigures DayFiguresOf(const RecordFigures& figures, int64_t today) {
+  DayFigures d;
+  const std::map<int64_t, bool>& days = figures.days;
+  int64_t run = 0, last = 0;
+  for (const auto& [day, won] : days) {
+    ++d.played;
+    if (!won) {
+      run = 0;
+      continue;
+    }
+    ++d.won;
+    run = run > 0 && last == day - 1 ? run + 1 : 1;
+    last = day;
+    d.best_run = std::max(d.best_run, run);
+  }
+  const auto found = days.find(today);
+  d.today_done = found != days.end();
+  for (int64_t day = d.today_done ? today : today - 1;; --day) {
+    const auto it = days.find(day);
+    if (it == days.end() || !it->second) break;
+    ++d.current_run;
+  }
+  return d;
+}
+
 std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
-                            std::string_view bar) {
+                            std::string_view bar, int64_t today) {
   std::vector<Text> lines;
   lines.push_back("Games played         " + std::to_string(f.played));
   Text won = "Won                  " + std::to_string(f.won);
-  if (f.played > 0) won += " (" + std::to_string((f.won * 200 + f.played) / (2 * f.played)) + "%)";
+  if (f.played > 0) won += " (" + WonPercent(f) + "%)";
   lines.push_back(won);
   lines.push_back("Current run of wins  " + std::to_string(f.current_run));
   lines.push_back("Best run of wins     " + std::to_string(f.best_run));
+  lines.push_back("");
+  const DayFigures d = DayFiguresOf(f, today);
+  lines.push_back("Days played          " + std::to_string(d.played));
+  lines.push_back("Days won             " + std::to_string(d.won));
+  lines.push_back("Current run of days  " + std::to_string(d.current_run));
+  lines.push_back("Best run of days     " + std::to_string(d.best_run));
+  lines.push_back(Text("Today's word         ") + (d.today_done ? "done" : "not played yet"));
   lines.push_back("");
 
   const int64_t not_won = f.lost + f.gave_up;
@@ -322,5 +413,82 @@ std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
   if (!notes.empty()) where += " (" + notes + ")";
   lines.push_back(where);
   lines.push_back("Lines not understood: " + std::to_string(f.not_understood));
+  return lines;
+}
+
+Text PanelText(const RecordFigures& f, int64_t today) {
+  if (f.played == 0) return "No game kept yet.";
+  const DayFigures d = DayFiguresOf(f, today);
+  Text text = "Played " + std::to_string(f.played) + ", won " + std::to_string(f.won) + " (" +
+              WonPercent(f) + "%). Run of wins " +
+              std::to_string(f.current_run) + ", best " + std::to_string(f.best_run) + ".";
+  text += " Days played " + std::to_string(d.played) + ", won " + std::to_string(d.won) +
+          ". Run of days " + std::to_string(d.current_run) + ", best " +
+          std::to_string(d.best_run) + ". Today's word " +
+          (d.today_done ? "done." : "not played yet.");
+  if (f.not_understood > 0)
+    text += " " + std::to_string(f.not_understood) +
+            (f.not_understood == 1 ? " line" : " lines") + " not understood.";
+  return text;
+}
+
+namespace {
+
+Text GivenUp(size_t tries) {
+  if (tries == 0) return "given up before a guess";
+  return "given up after " + std::to_string(tries) + (tries == 1 ? " try" : " tries");
+}
+
+}  // namespace
+
+std::vector<Text> ShareText(const FinishedGame& game, bool unicode) {
+  const size_t tries = game.guesses.size();
+  Text first = "ZenKAPur";
+  if (game.day) first += " #" + std::to_string(*game.day);
+  switch (game.result) {
+    case GameResult::kWon:
+      first += " " + std::to_string(tries) + "/6";
+      break;
+    case GameResult::kLost:
+      first += " X/6";
+      break;
+    case GameResult::kGaveUp:
+      first += " " + GivenUp(tries);
+      break;
+  }
+  std::vector<Text> lines{first};
+  for (const Text& guess : game.guesses) {
+    Text row;
+    for (size_t p = 0; p < guess.size() && p < 5; ++p)
+      switch (ScoreLetter(guess, game.secret, p)) {
+        case LetterScore::kCorrect:
+          row += unicode ? "🟩" : "#";
+          break;
+        case LetterScore::kPresent:
+          row += unicode ? "🟨" : "+";
+          break;
+        case LetterScore::kAbsent:
+          row += unicode ? "⬛" : ".";
+          break;
+      }
+    lines.push_back(row);
+  }
+  return lines;
+}
+
+std::vector<Text> DayDoneText(const FinishedGame& game, int64_t seconds_left, bool unicode) {
+  const size_t tries = game.guesses.size();
+  Text result = game.result == GameResult::kWon    ? "won at try " + std::to_string(tries)
+                : game.result == GameResult::kLost ? Text("not found in 6 tries")
+                                                   : GivenUp(tries);
+  std::vector<Text> lines{"The word of the day #" + std::to_string(game.day.value_or(0)) +
+                          " is done: " + result + ".", ""};
+  for (Text& line : ShareText(game, unicode)) lines.push_back(std::move(line));
+  lines.push_back("");
+  const int64_t minutes = std::max<int64_t>(1, (seconds_left + 59) / 60);
+  Text left = minutes >= 60 ? std::to_string(minutes / 60) + " h " : Text();
+  if (minutes % 60 != 0 || minutes < 60) left += std::to_string(minutes % 60) + " min";
+  if (!left.empty() && left.back() == ' ') left.pop_back();
+  lines.push_back("The next word comes in " + left + ".");
   return lines;
 }

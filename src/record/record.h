@@ -1,16 +1,20 @@
 // The player's record: one line for every finished game (won, lost after six
 // tries, or given up), only ever appended. What is here are pure functions of
 // texts: the line of a game, the reading of lines back, the figures made from
-// them and the text that /stats prints. Every form of the record (a file on
-// POSIX and on Windows, the page's local storage in a browser) keeps the same
-// lines; record_file.h is where a form keeps them and reads them back.
+// them, the text that /stats prints and the summary that /share prints.
+// Every form of the record (a file on POSIX and on Windows, the page's local
+// storage in a browser) keeps the same lines; record_file.h is where a form
+// keeps them and reads them back.
 //
-// A line: six fields, each followed by one blank but the last, then LF.
+// A line: six fields (version 1, an ordinary game) or seven (version 2, a
+// word of the day), each followed by one blank but the last, then LF.
 //
 //   1 2026-12-30T14:05:09+01:00 won CRANE CARTE,CRANE 8c6e2a1f0b3d9e47
+//   2 2027-01-03T08:12:44+01:00 lost RADIO CARTE,...,CRANE 8c6e2a1f0b3d9e47 3
 //
-//   version  "1". A line of a larger version comes from a newer program: it
-//            is skipped, and counted as not understood.
+//   version  "1" or "2". A line of a larger version comes from a newer
+//            program: it is skipped, and counted as not understood; so does
+//            a program that knows version 1 alone with a line of version 2.
 //   when     local date and time and the offset from UTC,
 //            YYYY-MM-DDTHH:MM:SS+HH:MM (or -HH:MM); a TZ allows an
 //            offset of up to 24:59, and one with seconds is written
@@ -24,6 +28,9 @@
 //            guess).
 //   bank     the bank played with: 16 hexadecimal digits (0-9, a-f), the
 //            64-bit FNV-1a hash of WORDS.DAT's bytes.
+//   day      version 2 only: the number of the day whose word this was
+//            (daily.h): 1-9 digits with no leading 0; 0 or "-" and digits
+//            for the days before the first.
 //
 // A word is its bytes, A-Z as themselves and any other byte as %XX (two
 // hexadecimal digits, upper case), so that no field holds a blank, a comma, a
@@ -35,9 +42,17 @@
 // (a line torn by a power cut, one from a newer version, garbage, one longer
 // than kLongestRecordLine) is skipped and counted as not understood; it
 // breaks no run of wins. The order of the lines is the order of the games.
+//
+// The days: a day counts as played once a line holds its word, and as won
+// when the first such line is a win; a later game of the same day's word (a
+// second terminal, a record that could not be read) changes nothing. A run
+// of days is consecutive days each won; a day missed or lost ends it. The
+// current run ends today, or yesterday while today's word is not played.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +85,7 @@ struct FinishedGame {
   Text secret;
   std::vector<Text> guesses;
   Text bank;  // BankIdentity of WORDS.DAT's bytes
+  std::optional<int64_t> day;  // the word of this day; none: an ordinary game
 };
 
 // The when field for a local time; offset_seconds east of UTC.
@@ -92,7 +108,18 @@ struct RecordFigures {
   int64_t current_run = 0;  // wins since the last game that was no win
   int64_t best_run = 0;
   int64_t not_understood = 0;
+  std::map<int64_t, bool> days;  // each day whose word was played: won
 };
+
+// The figures of the days, as they stand on day `today`.
+struct DayFigures {
+  int64_t played = 0;
+  int64_t won = 0;
+  int64_t current_run = 0;
+  int64_t best_run = 0;
+  bool today_done = false;
+};
+DayFigures DayFiguresOf(const RecordFigures& figures, int64_t today);
 
 // Counts one line, without its LF.
 void CountRecordLine(RecordFigures& figures, std::string_view line);
@@ -102,6 +129,8 @@ RecordFigures RecordFiguresOf(std::string_view text, bool cut = false);
 // The last game of a record's text that can be read, as the figures read
 // them; false when there is none.
 bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
+// The first game of day `day`'s word; false when there is none.
+bool DayGame(std::string_view text, bool cut, int64_t day, FinishedGame& game);
 
 // What a form could read of its record, for the last lines of /stats.
 struct RecordPlace {
@@ -117,10 +146,22 @@ Text NotKeptText(int64_t games, const RecordPlace& refused);
 // How the line of /stats that names the record begins.
 inline constexpr char kRecordFileLabel[] = "Record file: ";
 
-// The lines of /stats, UTF-8 without line ends: the figures, a bar for each
-// try of the wins and one for the games not won, each cell of a bar `bar`
-// (a block, or "#" where no block can show), where the record is and how
-// many of its lines were not understood. "No game kept yet" is not said
+// The lines of /stats, UTF-8 without line ends: the figures, those of the
+// days on day `today`, a bar for each try of the wins and one for the games
+// not won, each cell of a bar `bar` (a block, or "#" where no block can
+// show), where the record is and how many of its lines were not understood. "No game kept yet" is not said
 // where no game can be kept: that the record cannot be written is.
 std::vector<Text> StatsText(const RecordFigures& figures, const RecordPlace& place,
-                            std::string_view bar);
+                            std::string_view bar, int64_t today);
+// The figures as the page's panel says them, in one paragraph.
+Text PanelText(const RecordFigures& figures, int64_t today);
+
+// A game's summary to share, without a letter of it: the game's name, "#N"
+// for a word of the day, and the tries ("3/6", "X/6" lost, or given up
+// said in words); then a row of marks for each guess, right spot, elsewhere
+// and not in the word: the squares of Unicode where `unicode`, else "#",
+// "+" and ".".
+std::vector<Text> ShareText(const FinishedGame& game, bool unicode);
+// What /daily says for a day whose word is done: its result, its summary,
+// and how long until the next word, `seconds_left` from now.
+std::vector<Text> DayDoneText(const FinishedGame& game, int64_t seconds_left, bool unicode);

@@ -39,23 +39,30 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
     Text line;
   };
   const Case cases[] = {
-      {{kWhen, GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, kBank}, kWonAt2 + "\n"},
-      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank}, kLost + "\n"},
-      {{kWhen, GameResult::kGaveUp, "CRANE", {"CARTE"}, kBank}, kGaveUp + "\n"},
-      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank}, Line("gave-up CRANE -") + "\n"},
+      {{kWhen, GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, kBank, {}}, kWonAt2 + "\n"},
+      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank, {}}, kLost + "\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {"CARTE"}, kBank, {}}, kGaveUp + "\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, {}}, Line("gave-up CRANE -") + "\n"},
       // A bank's bytes are whatever it holds: none of them can break a line.
-      {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank},
+      {{"1999-01-02T03:04:05-09:30", GameResult::kGaveUp, Text("a \n\0%", 5), {}, kBank, {}},
        "1 1999-01-02T03:04:05-09:30 gave-up %61%20%0A%00%25 - " + kBank + "\n"},
       // A TZ may put the clock up to 24:59 off UTC, and seconds too.
-      {{"2026-12-31T14:23:04+24:59", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+      {{"2026-12-31T14:23:04+24:59", GameResult::kWon, "CRANE", {"CRANE"}, kBank, {}},
        "1 2026-12-31T14:23:04+24:59 won CRANE CRANE " + kBank + "\n"},
-      {{"2026-12-31T14:23:04-00:44:30", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+      {{"2026-12-31T14:23:04-00:44:30", GameResult::kWon, "CRANE", {"CRANE"}, kBank, {}},
        "1 2026-12-31T14:23:04-00:44:30 won CRANE CRANE " + kBank + "\n"},
       // A clock set far off: years past 9999 and before 0.
-      {{"10057-01-01T00:00:00+00:00", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+      {{"10057-01-01T00:00:00+00:00", GameResult::kWon, "CRANE", {"CRANE"}, kBank, {}},
        "1 10057-01-01T00:00:00+00:00 won CRANE CRANE " + kBank + "\n"},
-      {{"-0044-03-15T12:00:00+00:00", GameResult::kWon, "CRANE", {"CRANE"}, kBank},
+      {{"-0044-03-15T12:00:00+00:00", GameResult::kWon, "CRANE", {"CRANE"}, kBank, {}},
        "1 -0044-03-15T12:00:00+00:00 won CRANE CRANE " + kBank + "\n"},
+      // A word of the day says its day, in a line of version 2.
+      {{kWhen, GameResult::kWon, "CRANE", {"CRANE"}, kBank, 12},
+       "2 " + kWhen + " won CRANE CRANE " + kBank + " 12\n"},
+      {{kWhen, GameResult::kLost, "CRANE", std::vector<Text>(6, "CARTE"), kBank, 0},
+       "2 " + kWhen + " lost CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE " + kBank + " 0\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, -40},
+       "2 " + kWhen + " gave-up CRANE - " + kBank + " -40\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLine(c.game), c.line);
@@ -67,13 +74,22 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
     EXPECT_EQ(back.secret, c.game.secret);
     EXPECT_EQ(back.guesses, c.game.guesses);
     EXPECT_EQ(back.bank, c.game.bank);
+    EXPECT_EQ(back.day, c.game.day);
   }
 }
 
 TEST(RecordLine, AnythingElseIsNotALine) {
   const Text bad[] = {
       "",
-      "2 " + kWhen + " won CRANE CRANE " + kBank,  // a newer version
+      "3 " + kWhen + " won CRANE CRANE " + kBank + " 12",  // a newer version
+      "2 " + kWhen + " won CRANE CRANE " + kBank,  // a day's line without its day
+      "1 " + kWhen + " won CRANE CRANE " + kBank + " 12",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 012",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " -0",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " -",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 1234567890",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 12x",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 12 ",
       "10 " + kWhen + " won CRANE CRANE " + kBank,
       Line("won CRANE CRANE x"),
       Line("won CRANE"),
@@ -549,29 +565,25 @@ TEST(StatsText, FiguresBarsAndPlace) {
   f.current_run = 0;
   f.best_run = 3;
   f.not_understood = 2;
-  const std::vector<Text> want = {
-      "Games played         7",
-      "Won                  5 (71%)",
-      "Current run of wins  0",
-      "Best run of wins     3",
-      "",
-      "Won at try 1  ##### 1",
-      "Won at try 2  #################### 4",
-      "Won at try 3  0",
-      "Won at try 4  0",
-      "Won at try 5  0",
-      "Won at try 6  0",
-      "Not won       ########## 2 (lost 1, given up 1)",
-      "",
-      "Record file: /home/ö/.local/state/zenkapur/record.txt",
-      "Lines not understood: 2",
-  };
-  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", "", ""}, "#"), want);
+  const std::vector<Text> want = StatsWithoutDays(
+      {"Games played         7", "Won                  5 (71%)", "Current run of wins  0",
+       "Best run of wins     3", ""},
+      {"Won at try 1  ##### 1",
+       "Won at try 2  #################### 4",
+       "Won at try 3  0",
+       "Won at try 4  0",
+       "Won at try 5  0",
+       "Won at try 6  0",
+       "Not won       ########## 2 (lost 1, given up 1)",
+       "",
+       "Record file: /home/ö/.local/state/zenkapur/record.txt",
+       "Lines not understood: 2"});
+  EXPECT_EQ(StatsText(f, {"/home/ö/.local/state/zenkapur/record.txt", "", ""}, "#", 1), want);
 
-  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set", ""}, "█");
+  const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set", ""}, "█", 1);
   EXPECT_EQ(none[1], "Won                  0");
-  EXPECT_EQ(none[11], "Not won       0");
-  EXPECT_EQ(none[13], "Record file: none (HOME is not set)");
+  EXPECT_EQ(none[17], "Not won       0");
+  EXPECT_EQ(none[19], "Record file: none (HOME is not set)");
 
   // That no game can be kept is said, and "no game kept yet" is then not.
   struct Place {
@@ -585,17 +597,17 @@ TEST(StatsText, FiguresBarsAndPlace) {
       {{"/r", CutRecordNote(), "File too large"},
        "Record file: /r (only its last 16 MiB read; cannot be written: File too large)"},
   };
-  for (const Place& p : places) EXPECT_EQ(StatsText(f, p.place, "#")[13], p.line);
+  for (const Place& p : places) EXPECT_EQ(StatsText(f, p.place, "#", 1)[19], p.line);
 
   // Every count shows at least one cell; the largest fills twenty.
   RecordFigures many;
   many.won_at[2] = 1000;
   many.won_at[3] = 1;
-  const std::vector<Text> bars = StatsText(many, {}, "█");
+  const std::vector<Text> bars = StatsText(many, {}, "█", 1);
   Text twenty;
   for (int i = 0; i < 20; ++i) twenty += "█";
-  EXPECT_EQ(bars[7], "Won at try 3  " + twenty + " 1000");
-  EXPECT_EQ(bars[8], "Won at try 4  █ 1");
+  EXPECT_EQ(bars[13], "Won at try 3  " + twenty + " 1000");
+  EXPECT_EQ(bars[14], "Won at try 4  █ 1");
 }
 
 }  // namespace

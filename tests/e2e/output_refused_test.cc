@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "zenkapur: standard output: No space left on device"},
         RefusedCase{"stats_full_device", {"/stats"}, "exec >/dev/full", 1,
                     "zenkapur: standard output: No space left on device"},
+        RefusedCase{"share_full_device", {"/share"}, "exec >/dev/full", 1,
+                    "zenkapur: standard output: No space left on device"},
         RefusedCase{"about_output_closed", {"/about"}, "exec >&-", 1,
                     "zenkapur: standard output: Bad file descriptor"},
         RefusedCase{"stats_output_closed", {"/stats"}, "exec >&-", 1,

@@ -27,25 +27,29 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string& kStamp = kRecordLineStart;
+// /stats's lines: how many, and where the last two are.
+constexpr size_t kStatsLines = 21;
+constexpr size_t kRecordFileLine = 19;
+constexpr size_t kNotUnderstoodLine = 20;
 const std::string kBankId = "[0-9a-f]{16}";
 
 // /stats after two wins at try 2, a loss and a give-up, `bar` a bar's cell.
 std::vector<std::string> FourGamesStats(const std::string& path, std::string_view bar) {
-  return {"Games played         4",
-          "Won                  2 (50%)",
-          "Current run of wins  0",
-          "Best run of wins     2",
-          "",
-          "Won at try 1  0",
-          "Won at try 2  " + Repeat(bar, 20) + " 2",
-          "Won at try 3  0",
-          "Won at try 4  0",
-          "Won at try 5  0",
-          "Won at try 6  0",
-          "Not won       " + Repeat(bar, 20) + " 2 (lost 1, given up 1)",
-          "",
-          "Record file: " + path,
-          "Lines not understood: 0"};
+  return StatsWithoutDays({"Games played         4",
+                           "Won                  2 (50%)",
+                           "Current run of wins  0",
+                           "Best run of wins     2",
+                           ""},
+                          {"Won at try 1  0",
+                           "Won at try 2  " + Repeat(bar, 20) + " 2",
+                           "Won at try 3  0",
+                           "Won at try 4  0",
+                           "Won at try 5  0",
+                           "Won at try 6  0",
+                           "Not won       " + Repeat(bar, 20) + " 2 (lost 1, given up 1)",
+                           "",
+                           "Record file: " + path,
+                           "Lines not understood: 0"});
 }
 
 std::string Joined(const std::vector<std::string>& lines, std::string_view end) {
@@ -186,9 +190,9 @@ TEST_F(Record, KeepsEveryFinishedGameAndStatsShowsTheirFigures) {
 // /stats with nothing kept yet: zeros, and why there are no figures.
 TEST_F(Record, StatsBeforeAnyGame) {
   const std::vector<std::string> lines = LinesOf(Stats());
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), kStatsLines);
   EXPECT_EQ(lines[0], "Games played         0\r");
-  EXPECT_EQ(lines[13], "Record file: " + File() + " (no game kept yet)\r");
+  EXPECT_EQ(lines[kRecordFileLine], "Record file: " + File() + " (no game kept yet)\r");
   EXPECT_FALSE(fs::exists(home_ + "/.local")) << "showing the figures makes no folder";
 }
 
@@ -416,13 +420,14 @@ TEST_P(CannotBeWritten, TheGamePlaysAsBeforeAndTheEndSaysWhy) {
   ASSERT_TRUE(stats.WaitForExit());
   EXPECT_EQ(stats.ExitCode(), 0);
   const std::vector<std::string> lines = LinesOf(stats.Output());
-  ASSERT_EQ(lines.size(), 15u) << stats.Output();
+  ASSERT_EQ(lines.size(), kStatsLines) << stats.Output();
   EXPECT_EQ(lines[0], "Games played         " + std::to_string(c.played) + "\r");
-  EXPECT_EQ(lines[13], "Record file: " + (file.empty() ? "none" : file) + " (" + c.stats_note + ")\r");
+  EXPECT_EQ(lines[kRecordFileLine],
+            "Record file: " + (file.empty() ? "none" : file) + " (" + c.stats_note + ")\r");
   if (!c.torn) {
     EXPECT_EQ(before(), was) << "/stats changed something";
   } else {
-    EXPECT_EQ(lines[14], "Lines not understood: 1\r") << "no torn line";
+    EXPECT_EQ(lines[kNotUnderstoodLine], "Lines not understood: 1\r") << "no torn line";
   }
 }
 
@@ -559,9 +564,9 @@ TEST_F(Record, AWriteOnlyRecordsTornLineSwallowsNoGame) {
   EXPECT_TRUE(std::regex_match(lines[3], std::regex(kStamp + "gave-up (CRANE|CARTE) - " + kBankId)))
       << lines[3];
   const std::vector<std::string> stats = LinesOf(Stats());
-  ASSERT_EQ(stats.size(), 15u);
+  ASSERT_EQ(stats.size(), kStatsLines);
   EXPECT_EQ(stats[0], "Games played         3\r");
-  EXPECT_EQ(stats[14], "Lines not understood: 1\r");
+  EXPECT_EQ(stats[kNotUnderstoodLine], "Lines not understood: 1\r");
 }
 
 // Past 16 MiB only the last are read; a line that starts right where they
@@ -578,10 +583,10 @@ TEST_F(Record, StatsReadsTheWindowsFirstLineWhole) {
     for (int64_t i = 1; i < lines; ++i) out << line;
   }
   const std::vector<std::string> stats = LinesOf(Stats());
-  ASSERT_EQ(stats.size(), 15u);
+  ASSERT_EQ(stats.size(), kStatsLines);
   EXPECT_EQ(stats[0], "Games played         " + std::to_string(lines) + "\r");
   EXPECT_EQ(stats[2], "Current run of wins  " + std::to_string(lines) + "\r");
-  EXPECT_EQ(stats[13], "Record file: " + File() + " (only its last 16 MiB read)\r");
+  EXPECT_EQ(stats[kRecordFileLine], "Record file: " + File() + " (only its last 16 MiB read)\r");
 }
 
 // A zone whose offset has seconds: written with them, and read back.
@@ -599,9 +604,9 @@ TEST_F(Record, AnOffsetWithSecondsIsKeptWhole) {
   Options stats = GameOptions({"/stats"});
   stats.env["TZ"] = "XXX+0:44:30";
   const std::vector<std::string> lines = LinesOf(Stats(stats));
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), kStatsLines);
   EXPECT_EQ(lines[0], "Games played         1\r");
-  EXPECT_EQ(lines[14], "Lines not understood: 0\r");
+  EXPECT_EQ(lines[kNotUnderstoodLine], "Lines not understood: 0\r");
 }
 
 struct PathCase {
@@ -624,8 +629,9 @@ TEST_P(ShownPath, InTheLocalesCharacters) {
   options.env["LANG"] = c.locale;
   options.env["LC_ALL"] = c.locale;
   const std::vector<std::string> lines = LinesOf(Stats(options));
-  ASSERT_EQ(lines.size(), 15u);
-  EXPECT_EQ(lines[13], "Record file: " + home_ + "/" + c.shown + "/zenkapur/record.txt (no game kept yet)\r");
+  ASSERT_EQ(lines.size(), kStatsLines);
+  EXPECT_EQ(lines[kRecordFileLine],
+            "Record file: " + home_ + "/" + c.shown + "/zenkapur/record.txt (no game kept yet)\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -642,9 +648,9 @@ TEST_F(Record, StatsNamesTheRecordUnderTheRootWithOneSlash) {
   Options options = GameOptions({"/stats"});
   options.env["XDG_STATE_HOME"] = "/";
   const std::vector<std::string> lines = LinesOf(Stats(options));
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), kStatsLines);
   // Root, who owns the root, could keep games there; another player not.
-  EXPECT_EQ(lines[13], "Record file: /zenkapur/record.txt (" +
+  EXPECT_EQ(lines[kRecordFileLine], "Record file: /zenkapur/record.txt (" +
                            std::string(geteuid() == 0 ? "no game kept yet"
                                                       : "cannot be written: Permission denied") +
                            ")\r");
@@ -681,9 +687,9 @@ TEST_P(Place, FollowsXdgStateHome) {
   Options stats = GameOptions({"/stats"});
   stats.env = options.env;
   const std::vector<std::string> lines = LinesOf(Stats(stats));
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), kStatsLines);
   EXPECT_EQ(lines[0], "Games played         1\r");
-  EXPECT_EQ(lines[13], "Record file: " + file + "\r");
+  EXPECT_EQ(lines[kRecordFileLine], "Record file: " + file + "\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -329,7 +329,8 @@ describe("the player's record", () => {
     assert.equal(lines[2], '');
     assert.deepEqual(lines.slice(0, 2).map((line) => line.match(kLine)?.slice(1, 3)),
                      [['gave-up', '-'], ['won', 'CRANE']]);
-    assert.equal(await page.textContent('#figures'), 'Played 2, won 1 (50%). Run of wins 1, best 1.');
+    assert.equal(await page.textContent('#figures'), 'Played 2, won 1 (50%). Run of wins 1, best 1.' +
+                 ' Days played 0, won 0. Run of days 0, best 0. Today\'s word not played yet.');
     const bars = await page.$$eval('#bars li', (items) => items.map((item) => item.getAttribute('aria-label')));
     assert.deepEqual(bars, ['Try 1: 1', 'Try 2: 0', 'Try 3: 0', 'Try 4: 0', 'Try 5: 0', 'Try 6: 0',
                             'Not won: 1']);
@@ -337,7 +338,7 @@ describe("the player's record", () => {
     await page.click('#share');
     await page.waitForFunction(() => document.getElementById('shared').textContent !== '');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(copied, 'ZenKAPur: won at try 1 of 6\n🟩🟩🟩🟩🟩');
+    assert.equal(copied, 'ZenKAPur 1/6\n🟩🟩🟩🟩🟩');
 
     // A start again reads the same record; /stats shows it as text.
     await page.goto(env.url + '?/stats');
@@ -345,7 +346,8 @@ describe("the player's record", () => {
     const stats = await page.textContent('#output');
     assert.match(stats, /2/);
     assert.match(stats, /local storage/);
-    assert.equal(await page.textContent('#figures'), 'Played 2, won 1 (50%). Run of wins 1, best 1.');
+    assert.equal(await page.textContent('#figures'), 'Played 2, won 1 (50%). Run of wins 1, best 1.' +
+                 ' Days played 0, won 0. Run of days 0, best 0. Today\'s word not played yet.');
     await page.context().close();
   });
 
@@ -358,11 +360,12 @@ describe("the player's record", () => {
     await page.reload();
     await WaitForHelp(page);
     assert.equal(await page.textContent('#figures'),
-                 'Played 1, won 0 (0%). Run of wins 0, best 0. 2 lines not understood.');
+                 'Played 1, won 0 (0%). Run of wins 0, best 0.' +
+                 ' Days played 0, won 0. Run of days 0, best 0. Today\'s word not played yet. 2 lines not understood.');
     await page.click('#share');
     await page.waitForFunction(() => document.getElementById('shared').textContent !== '');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-                 'ZenKAPur: not found in 6 tries\n🟨⬛⬛⬛⬛\n🟨⬛⬛⬛⬛\n🟩🟩🟩⬛🟩\n' +
+                 'ZenKAPur X/6\n🟨⬛⬛⬛⬛\n🟨⬛⬛⬛⬛\n🟩🟩🟩⬛🟩\n' +
                  '🟨⬛⬛⬛⬛\n🟨⬛⬛⬛⬛\n🟨🟨🟨🟨🟩');
     await page.context().close();
   });
@@ -378,7 +381,8 @@ describe("the player's record", () => {
     await WaitForText(page, kPlayAgain, 24);
     await page.waitForFunction(() => document.getElementById('figures').textContent.startsWith('Played 1'));
     assert.equal(await page.textContent('#figures'),
-                 'Played 1, won 1 (100%). Run of wins 1, best 1. 1 line not understood.');
+                 'Played 1, won 1 (100%). Run of wins 1, best 1.' +
+                 ' Days played 0, won 0. Run of days 0, best 0. Today\'s word not played yet. 1 line not understood.');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

@@ -136,7 +136,7 @@ describe('text in place of the screen', () => {
 
 describe('sharing the last game', () => {
   const kLine = '1 2026-12-30T14:05:09+01:00 won CRANE ABOUT,CRANE 0123456789abcdef\n';
-  const kSummary = 'ZenKAPur: won at try 2 of 6\n🟨⬛⬛⬛⬛\n🟩🟩🟩🟩🟩';
+  const kSummary = 'ZenKAPur 2/6\n🟨⬛⬛⬛⬛\n🟩🟩🟩🟩🟩';
 
   // For page.addInitScript: the share sheet, or none, and a clipboard that
   // refuses or takes the text.

@@ -10,12 +10,14 @@
 // as the terminal, so the game is centred in it as in Windows Terminal. Wine
 // does not pass a change of the terminal's size on to the program.
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 
+#include "daily/daily.h"
 #include "e2e/checks.h"
 #include "e2e/platform.h"
 #include "support/files.h"
@@ -143,6 +145,17 @@ Options WithLocalAppData(const std::filesystem::path& local, std::vector<std::st
   return options;
 }
 
+// What a run with standard output to a file writes there, once it has
+// ended with status 0.
+std::string ToFile(Options options) {
+  options.out = Stream::kFile;
+  Session s(options);
+  if (!s.Start()) return "(did not start)";
+  if (!s.WaitForExit()) return "(did not end)\n" + s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  return s.StdoutBytes();
+}
+
 // One game won at the second try, kept in %LOCALAPPDATA%\ZenKAPur, and its
 // figures from /stats, in the console and redirected.
 TEST(WindowsRecord, AWonGameAndItsFigures) {
@@ -172,31 +185,25 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
 
   const std::string path = OnDriveZ(local) + "\\ZenKAPur\\record.txt";
   auto stats = [&](std::string_view bar) {
-    return std::vector<std::string>{"Games played         1",
-                                    "Won                  1 (100%)",
-                                    "Current run of wins  1",
-                                    "Best run of wins     1",
-                                    "",
-                                    "Won at try 1  0",
-                                    "Won at try 2  " + Repeat(bar, 20) + " 1",
-                                    "Won at try 3  0",
-                                    "Won at try 4  0",
-                                    "Won at try 5  0",
-                                    "Won at try 6  0",
-                                    "Not won       0",
-                                    "",
-                                    "Record file: " + path,
-                                    "Lines not understood: 0"};
+    return StatsWithoutDays({"Games played         1",
+                             "Won                  1 (100%)",
+                             "Current run of wins  1",
+                             "Best run of wins     1",
+                             ""},
+                            {"Won at try 1  0",
+                             "Won at try 2  " + Repeat(bar, 20) + " 1",
+                             "Won at try 3  0",
+                             "Won at try 4  0",
+                             "Won at try 5  0",
+                             "Won at try 6  0",
+                             "Not won       0",
+                             "",
+                             "Record file: " + path,
+                             "Lines not understood: 0"});
   };
-  Options redirected = WithLocalAppData(local, {"/stats"});
-  redirected.out = Stream::kFile;
-  Session to_file(redirected);
-  ASSERT_TRUE(to_file.Start());
-  ASSERT_TRUE(to_file.WaitForExit()) << to_file.ScreenText();
-  EXPECT_EQ(to_file.ExitCode(), 0);
   std::string want;
   for (const std::string& line : stats("#")) want += line + "\r\n";
-  EXPECT_EQ(to_file.StdoutBytes(), want);
+  EXPECT_EQ(ToFile(WithLocalAppData(local, {"/stats"})), want);
 
   Session in_console(WithLocalAppData(local, {"/STATS"}));
   ASSERT_TRUE(in_console.Start());
@@ -208,6 +215,45 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, lines[row]) << "row " << row;
   }
+  std::filesystem::remove_all(local);
+}
+
+// The word of the day's table, as the Windows build reckons it.
+TEST(WindowsDaily, TheTableEveryBuildGives) {
+  Options options = WindowsOptions();
+  options.args = {ZENKAPUR_DAY_WORDS_EXE, ZENKAPUR_SOURCE_DIR "/WORDS.DAT"};
+  const std::string said = ToFile(options);
+  EXPECT_TRUE(std::regex_match(said, std::regex("([0-9]+) of \\1 cases as the table says\r?\n")))
+      << said;
+}
+
+// The game plays today's word, the one this system's calendar gives, and a
+// second start that day plays nothing.
+TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
+  char pattern[] = "/tmp/zenkapur-local-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path local = pattern;
+  const std::string bank = "ABOUTCRANEHOUSELEVELRADIOWORLD";
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const int64_t day = DayNumber(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  {
+    Session s(WithLocalAppData(local, {"/daily"}));
+    ASSERT_TRUE(StartGame(s, bank));
+    s.Send(keys::kEsc);
+    ASSERT_TRUE(s.WaitForScreen(kGiveUp));
+    s.Send("y");
+    ASSERT_TRUE(s.WaitForScreen(kPlayAgain));
+    EXPECT_TRUE(s.Find("  The word was " + DayWord(bank, day))) << s.ScreenText();
+    s.Send("n");
+    ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+    EXPECT_EQ(s.ExitCode(), 0);
+  }
+  const std::string again = ToFile(WithLocalAppData(local, {"/daily"}));
+  EXPECT_TRUE(again.starts_with("The word of the day #" + std::to_string(day) +
+                                " is done: given up before a guess.\r\n\r\n"))
+      << again;
   std::filesystem::remove_all(local);
 }
 
@@ -228,17 +274,12 @@ TEST(WindowsRecord, AHardLinkIsNotThePlayersOwn) {
   EXPECT_EQ(game.ExitCode(), 0);
   EXPECT_EQ(FileBytes(local / "victim.conf"), victim) << "written through a hard link";
 
-  Options redirected = WithLocalAppData(local, {"/stats"});
-  redirected.out = Stream::kFile;
-  Session stats(redirected);
-  ASSERT_TRUE(stats.Start());
-  ASSERT_TRUE(stats.WaitForExit()) << stats.ScreenText();
-  EXPECT_EQ(stats.ExitCode(), 0);
-  EXPECT_NE(stats.StdoutBytes().find("Record file: " + OnDriveZ(local) +
+  const std::string stats = ToFile(WithLocalAppData(local, {"/stats"}));
+  EXPECT_NE(stats.find("Record file: " + OnDriveZ(local) +
                                      "\\ZenKAPur\\record.txt (not read or written: record.txt has 2 "
                                      "hard links, so it is not the player's own)\r\n"),
             std::string::npos)
-      << stats.StdoutBytes();
+      << stats;
   std::filesystem::remove_all(local);
 }
 

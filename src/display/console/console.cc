@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <deque>
 
 #include "display/console/console.h"
@@ -270,6 +271,29 @@ float ClockSeconds() {
   const double now = gDevice->Now();
   return static_cast<float>(std::floor(now * 100.0) / 100.0);
 }
+
+bool PlainIsUtf8() { return gDevice->PlainIsUtf8(); }
+
+LocalDate LocalDateNow() { return LocalDateAt(gDevice->UnixTime()); }
+
+LocalDate LocalDateAt(int64_t unix_time) {
+  const auto now = static_cast<std::time_t>(unix_time);
+  const std::tm* found = std::localtime(&now);
+  if (found == nullptr) return {};
+  const std::tm local = *found;
+  std::tm next = local;
+  LocalDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0};
+  ++next.tm_mday;
+  next.tm_hour = next.tm_min = next.tm_sec = 0;
+  next.tm_isdst = -1;  // midnight may have another offset from UTC
+  const std::time_t midnight = std::mktime(&next);
+  date.seconds_left = midnight == static_cast<std::time_t>(-1)
+                          ? 86400 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)
+                          : static_cast<int64_t>(midnight - now);
+  return date;
+}
+
+void ShowCaption(std::string_view text) { gDevice->Caption(text); }
 
 void SeedRandom(double x) {
   uint64_t bits;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -38,6 +39,26 @@ bool OutputIsTerminal();
 Text PollKey();
 // Returns at the next key press after the call; takes no key off the queue.
 void WaitKey();
+
+// Ordinary output (outside the text mode) shows UTF-8 text as itself
+// (PutLocalLine).
+bool PlainIsUtf8();
+
+// The local calendar date now, and the seconds from now to its end at the
+// next local midnight.
+struct LocalDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int64_t seconds_left = 0;
+};
+LocalDate LocalDateNow();
+// The same for an instant in seconds since 1970-01-01 00:00 UTC.
+LocalDate LocalDateAt(int64_t unix_time);
+
+// A line shown beside the screen where the device has a place for one,
+// never inside the screen; empty for none.
+void ShowCaption(std::string_view text);
 
 // Read again with no other console operation between, the clock sleeps
 // kClockStepMs first, so a tight loop on it yields the processor; a loop
@@ -79,9 +100,14 @@ void ConsoleShutdown();
 // A line for standard error once the terminal is given back, "zenkapur: "
 // and `note`; it replaces one left before, and an empty one is none.
 void LeaveClosingNote(std::string_view note);
-// After ConsoleShutdown: says on standard error what is left to say (a
-// failure's reason, the closing note, and why ordinary output, the about
-// text or /stats, could not be written) and gives the exit status: `status`,
+// Lines of UTF-8 for standard output once the terminal is given back, as
+// PutLocalLine writes them, before the closing words of a program that ends
+// with status 0; they replace any left before.
+void LeaveClosingLines(std::vector<Text> lines);
+// After ConsoleShutdown: writes the closing lines, then says on standard
+// error what is left to say (a failure's reason, the closing note, and why
+// ordinary output, the about text, /stats or these lines, could not be
+// written) and gives the exit status: `status`,
 // or 1 where ordinary output or these lines could not be written; a
 // failure report's 255 stays. A file size limit ends nothing here.
 int ClosingWords(int status);

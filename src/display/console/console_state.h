@@ -32,6 +32,7 @@ struct ConsoleState {
   size_t before_request = 0;
   Text failure_reason;                // said after the failure report
   Text closing_note;                  // said at the end
+  std::vector<Text> closing_lines;    // written at the end, UTF-8
   int output_error = 0;               // the first refusal of ordinary output
 };
 

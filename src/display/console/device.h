@@ -6,6 +6,8 @@
 // the device from one thread.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +70,14 @@ class ConsoleDevice {
   virtual bool WriteLocal(std::string_view text, bool line_end) {
     return WritePlain(Cp437(text), line_end);
   }
+  // Ordinary output shows UTF-8 text: a UTF-8 locale, or the page.
+  virtual bool PlainIsUtf8() = 0;
+  // Seconds since 1970-01-01 00:00 UTC, whose local date is today's.
+  virtual int64_t UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
+  // A line that the screen's surroundings show beside it (the page, above
+  // its canvas), never inside the 40 x 25 cells; empty for none. A device
+  // with no surroundings has nowhere to show it.
+  virtual void Caption(std::string_view /*text*/) {}
 
   // For tests only: the real devices keep these defaults.
   //

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "display/console/console.h"
 #include "display/console/console_state.h"
@@ -66,7 +67,12 @@ void FailureReport(std::string_view text, FailPlace place) {
 
 void LeaveClosingNote(std::string_view note) { gConsole.closing_note = note; }
 
+void LeaveClosingLines(std::vector<Text> lines) { gConsole.closing_lines = std::move(lines); }
+
 int ClosingWords(int status) {
+  if (status == 0)
+    for (const Text& line : gConsole.closing_lines) PutLocalLine(line);
+  gConsole.closing_lines.clear();
   Text words;
   for (const Text& note : {gConsole.failure_reason, gConsole.closing_note})
     if (!note.empty()) words += "zenkapur: " + note + "\n";

@@ -39,6 +39,11 @@ class ScriptedDevice : public ConsoleDevice {
   int closes = 0;
   int presents = 0;
   std::string plain;  // ordinary output, line ends as "\n"
+  bool utf8 = true;   // ordinary output shows UTF-8
+  // The instant of the calendar, fixed; its local date as TZ says. By
+  // default 2027-01-05 12:00 UTC, day 5 from far west to far east.
+  int64_t unix_time = 1799150400;
+  Text caption;
   double idle_limit = 60.0;  // seconds of waiting with nothing scheduled
   std::deque<float> fractions;  // given out by RandomFraction, in order
   std::function<void(const ScreenGrid&)> on_present;  // sees each presented screen
@@ -51,6 +56,11 @@ class ScriptedDevice : public ConsoleDevice {
   bool Redirected() override { return redirected; }
   bool OutputIsTerminal() override { return output_is_terminal; }
   bool WritePlain(std::string_view text, bool line_end) override;
+  // The UTF-8 of a local text as it is.
+  bool WriteLocal(std::string_view text, bool line_end) override { return WritePlain(text, line_end); }
+  bool PlainIsUtf8() override { return utf8; }
+  int64_t UnixTime() override { return unix_time; }
+  void Caption(std::string_view text) override { caption = text; }
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
 

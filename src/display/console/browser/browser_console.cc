@@ -68,6 +68,11 @@ bool BrowserDevice::WriteLocal(std::string_view text, bool line_end) {
   return true;
 }
 
+void BrowserDevice::Caption(std::string_view text) {
+  const std::string utf8 = Cp437ToUtf8(text);
+  PageCaption(utf8);
+}
+
 bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {
   BrowserKey key = TranslateBrowserKey(event);
   if (key.press) {

@@ -33,6 +33,8 @@ class BrowserDevice : public ConsoleDevice {
   bool OutputIsTerminal() override { return true; }
   bool WritePlain(std::string_view text, bool line_end) override;
   bool WriteLocal(std::string_view text, bool line_end) override;
+  bool PlainIsUtf8() override { return true; }
+  void Caption(std::string_view text) override;
 
   // A keydown or a tap from the page; true when the page should keep the
   // browser's own action from it.

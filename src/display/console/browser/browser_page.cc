@@ -17,6 +17,9 @@ EM_JS(void, JsWrite, (const char* utf8, int length, int line_end), {
 });
 EM_JS(void, JsWake, (), { Module.zenkapurPage.wake(); });
 EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
+EM_JS(void, JsCaption, (const char* utf8, int length), {
+  Module.zenkapurPage.caption(UTF8ToString(utf8, length));
+});
 EM_ASYNC_JS(void, JsWait, (int timeout_ms), { await Module.zenkapurPage.wait(timeout_ms); });
 EM_JS(double, JsNow, (), {
   const now = new Date();
@@ -36,4 +39,5 @@ void PageWrite(std::string_view utf8, bool line_end) {
 void PageWait(int timeout_ms) { JsWait(timeout_ms); }
 void PageWake() { JsWake(); }
 void PageRecorded() { JsRecorded(); }
+void PageCaption(std::string_view utf8) { JsCaption(utf8.data(), static_cast<int>(utf8.size())); }
 double PageNow() { return JsNow(); }

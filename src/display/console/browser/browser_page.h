@@ -32,6 +32,9 @@ void PageWait(int timeout_ms);
 void PageWake();
 // recorded(): a game's line was kept; the figures are read again.
 void PageRecorded();
+// caption(text): a line above the canvas, never inside it (the word of
+// the day's number while it is played), UTF-8; an empty one takes it away.
+void PageCaption(std::string_view utf8);
 // The page's local time of day, in seconds since midnight.
 double PageNow();
 
@@ -63,7 +66,11 @@ const char* zenkapur_palette();
 // {"played", "won", "wonAt": [6], "lost", "gaveUp", "run", "best",
 // "notUnderstood", "kept": whether a game can be kept, "why": why not}.
 const char* zenkapur_record_figures();
-// The last game of the record, to share: its result and a row of marks a
-// guess, without a letter. Empty when no game is kept.
+// The player's figures as the panel says them, the days' among them: one
+// paragraph, UTF-8 (PanelText).
+const char* zenkapur_record_text();
+// The last game of the record, to share, as /share prints it (ShareText),
+// its lines joined by LF: its result and a row of marks a guess, without a
+// letter. Empty when no game is kept.
 const char* zenkapur_record_summary();
 }

@@ -13,14 +13,9 @@ export function ShowRecord(module) {
   reader = module;
   const f = JSON.parse(module.UTF8ToString(module._zenkapur_record_figures()));
   const kept = f.kept ? '' : `Games are not being kept: ${f.why}. `;
-  if (f.played === 0) {
-    figures.textContent = kept || 'No game kept yet.';
-  } else {
-    figures.textContent = kept +
-      `Played ${f.played}, won ${f.won} (${Math.round(100 * f.won / f.played)}%). ` +
-      `Run of wins ${f.run}, best ${f.best}.` +
-      (f.notUnderstood ? ` ${f.notUnderstood} ${f.notUnderstood === 1 ? 'line' : 'lines'} not understood.` : '');
-  }
+  // The figures' words are the program's own (PanelText), the days' among them.
+  const text = module.UTF8ToString(module._zenkapur_record_text());
+  figures.textContent = f.played === 0 && kept ? kept : kept + text;
   const rows = f.wonAt.map((count, i) => [`Try ${i + 1}`, count, '']);
   rows.push(['Not won', f.lost + f.gaveUp, 'lost']);
   const most = Math.max(1, ...rows.map((row) => row[1]));

@@ -1,6 +1,7 @@
 // The program's runs: each start is a fresh instance of the compiled
 // program, so every start is from the opening, as a new process would be,
-// with the query string, URL-decoded, as its command tail (?/mono, ?/about).
+// with the query string, URL-decoded, as its command tail (?/mono, ?/about,
+// ?/daily: the page's "Word of the day" link).
 // The page's side of the protocol (src/display/console/browser_page.h) is
 // the object PageFor makes for each run.
 import { ShowKeyColors } from './keyboard.js';
@@ -12,6 +13,7 @@ const game = document.getElementById('game');
 const output = document.getElementById('output');
 const state = document.getElementById('state');
 const siteBank = document.getElementById('site-bank');
+const caption = document.getElementById('caption');
 
 let program = null;      // the compiled program, instantiated once a run
 let shippedBank = null;  // the site's WORDS.DAT, or null where it has none
@@ -62,6 +64,8 @@ function PageFor(current) {
       });
     },
     wake() { if (current.wake) current.wake(); },
+    // Above the screen, never on it: the word of the day's number.
+    caption(text) { if (live()) caption.textContent = text; },
     // A game was kept; the figures are read again once the program is out.
     recorded() { queueMicrotask(() => { if (live()) ShowRecord(current.module); }); },
   };
@@ -98,6 +102,7 @@ export async function Start() {
   run = current;
   output.textContent = '';
   state.textContent = '';
+  caption.textContent = '';
   siteBank.hidden = true;
   game.classList.remove('text');
   const page = PageFor(current);
@@ -126,6 +131,7 @@ export async function Start() {
   } catch (error) {
     if (run !== current) return;
     current.ended = true;
+    caption.textContent = '';
     Ending(`The program stopped on an error (${error}). ` +
            'Press a key or tap the screen to start it again.');
     return;
@@ -133,6 +139,7 @@ export async function Start() {
   if (run !== current) return;
   current.status = status;
   current.ended = true;
+  caption.textContent = '';
   if (status !== 0 && current.bank) {
     // The player's file failed it; the next start is with the site's bank.
     playerBank = null;

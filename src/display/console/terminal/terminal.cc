@@ -387,6 +387,11 @@ bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
   return WriteOrdinary(text, line_end, AsLocaleShows);
 }
 
+bool TerminalDevice::PlainIsUtf8() {
+  EnsureLocale();
+  return LocaleIsUtf8();
+}
+
 double TerminalDevice::Now() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);

@@ -279,6 +279,8 @@ bool WindowsConsoleDevice::WriteLocal(std::string_view text, bool line_end) {
   return WriteOut(wide, std::string(text), line_end);
 }
 
+bool WindowsConsoleDevice::PlainIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
 double WindowsConsoleDevice::Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);

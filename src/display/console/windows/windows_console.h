@@ -42,6 +42,7 @@ class WindowsConsoleDevice : public ConsoleDevice {
   bool OutputIsTerminal() override;
   bool WritePlain(std::string_view text, bool line_end) override;
   bool WriteLocal(std::string_view text, bool line_end) override;
+  bool PlainIsUtf8() override;
 
   // For the control handler: whether Ctrl+C or Ctrl+Break is taken here
   // rather than ending the process.

@@ -1,0 +1,58 @@
+#include "daily/daily.h"
+
+#include <vector>
+
+namespace {
+
+constexpr size_t kEntry = 5;
+
+uint64_t SplitMix64(uint64_t& state) {
+  state += 0x9E3779B97F4A7C15u;
+  uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t year_of_era = y - era * 400;
+  const int64_t day_of_year = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+}  // namespace
+
+int64_t DayNumber(int year, int month, int day) {
+  return DaysFromCivil(year, month, day) - DaysFromCivil(kFirstDayYear, 1, 1) + 1;
+}
+
+uint64_t BankHash(std::string_view bank_bytes) {
+  uint64_t hash = 14695981039346656037u;
+  for (const char ch : bank_bytes) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+size_t DayPlace(uint64_t seed, size_t words, int64_t day) {
+  std::vector<uint32_t> order(words);
+  for (size_t i = 0; i < words; ++i) order[i] = static_cast<uint32_t>(i);
+  uint64_t state = seed;
+  for (size_t i = words - 1; i >= 1; --i) {
+    const size_t j = static_cast<size_t>(SplitMix64(state) % (i + 1));
+    std::swap(order[i], order[j]);
+  }
+  const auto n = static_cast<int64_t>(words);
+  const int64_t at = ((day - 1) % n + n) % n;
+  return order[static_cast<size_t>(at)];
+}
+
+Text DayWord(std::string_view bank_bytes, int64_t day) {
+  const size_t place = DayPlace(BankHash(bank_bytes), bank_bytes.size() / kEntry, day);
+  return Text(bank_bytes.substr(place * kEntry, kEntry));
+}
