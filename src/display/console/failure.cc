@@ -39,9 +39,14 @@ void FailureReport(std::string_view text, FailPlace place) {
   line += ':';
   AppendDigits(line, code & 0xFFFF, 4, 16, true);
 
+  const bool waits = !CurrentConsoleDevice()->Redirected();
+  // Outside the full screen the terminal echoes keys until the first look
+  // at them: that look comes before anything shows, so a key typed once the
+  // report is on the screen cannot land beside it.
+  if (waits && !InTextMode()) FlushKeyQueue();
   PutLine("");
   PutLine(line);
-  if (!CurrentConsoleDevice()->Redirected()) {
+  if (waits) {
     PutLine("");
     PutText("Hit any key to return to system");
     ShortPause();
