@@ -28,7 +28,7 @@
 #include "record/record.h"
 #include "record/record_file.h"
 #include "support/key_texts.h"
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 
 namespace {
 

@@ -18,6 +18,19 @@
 # exceptions under Asyncify. The page starts each run in a fresh instance.
 # Memory grows, as the record read back from local storage can be as large
 # as the whole of the first memory.
+# Asyncify keeps, in every function that may be on the stack when the
+# program waits, the code that unwinds and rewinds it. It cannot see where
+# an indirect call or a C++ runtime call through JS goes, so on its own it
+# keeps that code in nearly every function, a third of the program. None of
+# the functions named in cmake/asyncify_remove.json is ever on the stack at a
+# wait, which comes only in the device's key read and the record's append:
+# the C and C++ libraries' call neither back; the record's texts and lines
+# (src/record/record.cc) call no device and no file; the page's exports, the
+# JSON they make, the key translators and the device's drawing and writing
+# return without waiting. A function that comes to wait must leave the list.
+# For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
+# BigInt, and text decoded by the browser's TextDecoder, both of which every
+# browser with ES modules has, so no JS stands in for them.
 # The exports are those the page protocol names.
 set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser/browser_page.h")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
@@ -26,10 +39,12 @@ list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
 list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
 target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_daily)
 target_link_options(zenkapur PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
+  -Oz -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
+  -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json -sWASM_BIGINT -sTEXTDECODER=2
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8,UTF8ToString
   -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
+set_property(TARGET zenkapur APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json")
 
 # The font, made from two of Debian's console fonts of the VGA's 8 x 16
 # glyphs (console-setup-linux, public domain): FullGreek has the double
@@ -72,13 +87,20 @@ foreach(name IN ITEMS index.html main.js run.js screen.js words.js keyboard.js r
     offline.js manifest.webmanifest)
   zenkapur_site_file(src/display/console/browser/${name} ${name})
 endforeach()
+# Drawn without smoothing, as the game's own tiles are, they take three
+# colours, which optipng packs into a palette of two bits a pixel: a
+# fifth of the bytes of the smoothed ones.
 find_program(ZENKAPUR_RSVG rsvg-convert REQUIRED)
+find_program(ZENKAPUR_OPTIPNG optipng REQUIRED)
 set(icons "${CMAKE_BINARY_DIR}/icons")
+file(CONFIGURE OUTPUT "${icons}/crisp.css" CONTENT "* { shape-rendering: crispEdges; }\n")
 foreach(size 192 512)
   add_custom_command(OUTPUT "${icons}/icon-${size}.png"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${icons}"
-    COMMAND "${ZENKAPUR_RSVG}" -w ${size} -h ${size} -o "${icons}/icon-${size}.png"
-      "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg"
+    COMMAND "${ZENKAPUR_RSVG}" -s "${icons}/crisp.css" -w ${size} -h ${size}
+      -o "${icons}/drawn-${size}.png" "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg"
+    COMMAND "${ZENKAPUR_OPTIPNG}" -quiet -o7 -strip all -clobber
+      -out "${icons}/icon-${size}.png" "${icons}/drawn-${size}.png"
     DEPENDS "${PROJECT_SOURCE_DIR}/packaging/zenkapur.svg")
   zenkapur_site_file("${icons}/icon-${size}.png" icon-${size}.png)
 endforeach()

@@ -4,7 +4,6 @@
 #include "guess/guess.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -149,14 +148,21 @@ Text BarLine(const Text& label, int64_t count, int64_t most, std::string_view ba
 
 Text TimeStamp(int64_t year, int month, int day, int hour, int minute, int second,
                int offset_seconds) {
-  const char sign = offset_seconds < 0 ? '-' : '+';
   const int offset = offset_seconds < 0 ? -offset_seconds : offset_seconds;
-  char buf[80];
-  const int n = std::snprintf(buf, sizeof buf, "%s%04lld-%02d-%02dT%02d:%02d:%02d%c%02d:%02d",
-                        year < 0 ? "-" : "", static_cast<long long>(year < 0 ? -year : year),
-                        month, day, hour, minute, second, sign, offset / 3600, offset / 60 % 60);
-  if (offset % 60 != 0) std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ":%02d", offset % 60);
-  return buf;
+  Text stamp;
+  if (year < 0) stamp += '-';
+  AppendDigits(stamp, year < 0 ? 0 - static_cast<uint64_t>(year) : static_cast<uint64_t>(year), 4);
+  const int fields[] = {month, day, hour, minute, second, offset / 3600, offset / 60 % 60};
+  const char before[] = {'-', '-', 'T', ':', ':', offset_seconds < 0 ? '-' : '+', ':'};
+  for (int i = 0; i < 7; ++i) {
+    stamp += before[i];
+    AppendDigits(stamp, static_cast<uint64_t>(fields[i]), 2);
+  }
+  if (offset % 60 != 0) {
+    stamp += ':';
+    AppendDigits(stamp, static_cast<uint64_t>(offset % 60), 2);
+  }
+  return stamp;
 }
 
 int64_t RecordReadStart(int64_t size) {
@@ -180,9 +186,9 @@ Text NotKeptText(int64_t games, const RecordPlace& refused) {
 }
 
 Text BankIdentity(std::string_view bank_bytes) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(BankHash(bank_bytes)));
-  return buf;
+  Text identity;
+  AppendDigits(identity, BankHash(bank_bytes), 16, 16);
+  return identity;
 }
 
 Text RecordLine(const FinishedGame& game) {

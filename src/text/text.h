@@ -12,6 +12,23 @@
 
 using Text = std::string;
 
+// A number's digits, zero-padded to at least width, in base 10 or 16 (lower
+// or upper case): the record's dates, the bank's identity and the failure
+// report's address are written with it, as formatted printing would bring
+// along its whole engine, floating point and all.
+inline void AppendDigits(Text& out, uint64_t value, int width, unsigned base = 10,
+                         bool upper = false) {
+  const char* digit = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = digit[value % base];
+    value /= base;
+  } while (value != 0);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
 inline Text UpperCased(Text s) {
   for (char& ch : s)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "display/console/terminal/terminal.h"
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 #include "support/screen_text.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 #include "support/sanitizer.h"
 
 namespace {

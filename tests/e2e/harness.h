@@ -1,7 +1,7 @@
 // End-to-end harness: runs a real program (zenkapur by default) on a fresh
 // pseudo-terminal and reads the screen back through libvterm, the way a
 // player's terminal would show it. The session itself is the shared one of
-// support/pty_session.h; here are what the game's suites add to it.
+// support/pty/pty_session.h; here are what the game's suites add to it.
 //
 // Terminal positions are 0-based (row, col) over the whole terminal. Game
 // positions are 1-based (row, col) on the 40 x 25 play screen, which the game
@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "support/key_texts.h"
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 
 namespace e2e {
 

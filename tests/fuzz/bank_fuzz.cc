@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bank/bank.h"
-#include "support/scripted.h"
+#include "support/scripted/scripted.h"
 
 namespace {
 

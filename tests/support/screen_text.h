@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "control/state/state.h"
-#include "support/scripted.h"
+#include "support/scripted/scripted.h"
 
 std::string ScreenAsText();
 

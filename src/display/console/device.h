@@ -1,9 +1,9 @@
 // The seam under the console. Its devices: TerminalDevice (terminal.h) for
 // the game on a terminal, WindowsConsoleDevice (windows_console.h) on the
 // Windows console, BrowserDevice (browser_console.h) in a web browser, and
-// ScriptedDevice (tests/support/scripted.h) for tests. The real devices show
-// the grid through a Viewport (viewport.h). The console calls the device
-// from one thread.
+// ScriptedDevice (tests/support/scripted/scripted.h) for tests. The real
+// devices show the grid through a Viewport (viewport.h). The console calls
+// the device from one thread.
 #pragma once
 
 #include <cstdint>

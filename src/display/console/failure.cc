@@ -33,15 +33,20 @@ const Text& FailureReason() { return gConsole.failure_reason; }
 
 void FailureReport(std::string_view text, FailPlace place) {
   const auto code = static_cast<uint32_t>(place);
-  char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", code >> 16, code & 0xFFFF);
   Text line(text);
   line += " in module ZENKAPUR at address ";
-  line += address;
+  AppendDigits(line, code >> 16, 4, 16, true);
+  line += ':';
+  AppendDigits(line, code & 0xFFFF, 4, 16, true);
 
+  const bool waits = !CurrentConsoleDevice()->Redirected();
+  // Outside the full screen the terminal echoes keys until the first look
+  // at them: that look comes before anything shows, so a key typed once the
+  // report is on the screen cannot land beside it.
+  if (waits && !InTextMode()) FlushKeyQueue();
   PutLine("");
   PutLine(line);
-  if (!CurrentConsoleDevice()->Redirected()) {
+  if (waits) {
     PutLine("");
     PutText("Hit any key to return to system");
     ShortPause();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 #include "text/text.h"
 
 int PcFromAnsi(int ansi) { return (ansi & 8) | (ansi & 2) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }

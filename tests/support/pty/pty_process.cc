@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "support/files.h"
-#include "support/pty_fd.h"
-#include "support/pty_session.h"
+#include "support/pty/pty_fd.h"
+#include "support/pty/pty_session.h"
 
 using pty_detail::CloseFd;
 

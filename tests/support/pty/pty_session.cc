@@ -1,7 +1,7 @@
 // The session: its working directory, the terminal read and written while
 // a wait runs, and the waits. Starting the child is pty_start.cc, reading
 // the screen back pty_screen.cc, the process-status probes pty_process.cc.
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "support/files.h"
-#include "support/pty_fd.h"
+#include "support/pty/pty_fd.h"
 
 using pty_detail::CloseFd;
 

@@ -1,4 +1,4 @@
-#include "support/scripted.h"
+#include "support/scripted/scripted.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "support/pty_session.h"
+#include "support/pty/pty_session.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
 #define CLOSE_RANGE_CLOEXEC (1U << 2)
