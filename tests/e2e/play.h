@@ -153,7 +153,7 @@ inline ::testing::AssertionResult HelpIsUp(const Session& s) {
 
 // Waits for the help to be drawn to its last line, then checks it.
 inline ::testing::AssertionResult WaitForHelp(Session& s) {
-  if (s.WaitForText(kHelpText) && s.WaitForText(kHelpLastLine) && s.WaitForScreen(kHelpBottom))
+  if (s.WaitForText(kHelpText) && s.WaitForText(kHelpLastLine) && WaitForHelpBottom(s))
     return HelpIsUp(s);
   return ::testing::AssertionFailure() << "no help; the screen:\n" << s.ScreenText();
 }
