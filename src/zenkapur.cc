@@ -30,6 +30,11 @@ class JsonObject {
   JsonObject& Field(const char* name, const Text& value) {
     Text quoted = "\"";
     for (const char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        quoted += "\\u";
+        AppendDigits(quoted, static_cast<unsigned char>(c), 4, 16);
+        continue;
+      }
       if (c == '"' || c == '\\') quoted += '\\';
       quoted += c;
     }
@@ -97,6 +102,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_palette() {
       .Done();
 }
 
+namespace {
+
+int64_t Today() {
+  const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
+  return DayNumber(date.year, date.month, date.day);
+}
+
+}  // namespace
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
   static JsonObject figures;
   figures = JsonObject();
@@ -112,24 +126,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
       .Field("notUnderstood", f.not_understood)
       .Field("kept", record.place.refused.empty())
       .Field("why", record.place.refused)
+      .Field("text", PanelText(f, Today()))
       .Done();
-}
-
-namespace {
-
-int64_t Today() {
-  const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
-  return DayNumber(date.year, date.month, date.day);
-}
-
-}  // namespace
-
-// The figures as the panel says them, from the record as /stats reads it.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_text() {
-  static Text text;
-  const RecordContents record = ReadRecord();
-  text = PanelText(RecordFiguresOf(record.text, record.cut), Today());
-  return text.c_str();
 }
 
 // The last game of the record to share, as /share prints it, lines joined

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "bank/bank_format.h"
 
-constexpr size_t kEntry = 5;
+namespace {
 
 uint64_t SplitMix64(uint64_t& state) {
   state += 0x9E3779B97F4A7C15u;
@@ -53,6 +53,6 @@ size_t DayPlace(uint64_t seed, size_t words, int64_t day) {
 }
 
 Text DayWord(std::string_view bank_bytes, int64_t day) {
-  const size_t place = DayPlace(BankHash(bank_bytes), bank_bytes.size() / kEntry, day);
-  return Text(bank_bytes.substr(place * kEntry, kEntry));
+  const size_t place = DayPlace(BankHash(bank_bytes), bank_bytes.size() / kEntrySize, day);
+  return Text(bank_bytes.substr(place * kEntrySize, kEntrySize));
 }

@@ -264,13 +264,32 @@ bool ReadRecordLine(std::string_view line, FinishedGame& game) {
   return true;
 }
 
-void CountRecordLine(RecordFigures& figures, std::string_view line) {
+namespace {
+
+enum class LineRead { kEmpty, kNotUnderstood, kGame };
+
+// One line of a record as the figures and the games read back both take it:
+// a CR before the LF dropped, an empty line (a torn tail's end) skipped.
+LineRead ReadCountedLine(std::string_view line, FinishedGame& game) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.empty()) return;
+  if (line.empty()) return LineRead::kEmpty;
+  if (line.size() > kLongestRecordLine || !ReadRecordLine(line, game))
+    return LineRead::kNotUnderstood;
+  return LineRead::kGame;
+}
+
+}  // namespace
+
+void CountRecordLine(RecordFigures& figures, std::string_view line) {
   FinishedGame game;
-  if (line.size() > kLongestRecordLine || !ReadRecordLine(line, game)) {
-    ++figures.not_understood;
-    return;
+  switch (ReadCountedLine(line, game)) {
+    case LineRead::kEmpty:
+      return;
+    case LineRead::kNotUnderstood:
+      ++figures.not_understood;
+      return;
+    case LineRead::kGame:
+      break;
   }
   ++figures.played;
   if (game.day) figures.days.emplace(*game.day, game.result == GameResult::kWon);
@@ -326,9 +345,8 @@ void ForEachRecordedGame(std::string_view text, bool cut, Each each) {
   bool more = true;
   ForEachRecordLine(text, cut, [&](std::string_view line) {
     if (!more) return;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     FinishedGame game;
-    if (line.size() <= kLongestRecordLine && ReadRecordLine(line, game)) more = each(game);
+    if (ReadCountedLine(line, game) == LineRead::kGame) more = each(game);
   });
 }
 

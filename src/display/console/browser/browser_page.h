@@ -64,11 +64,10 @@ const char* zenkapur_layout();
 const char* zenkapur_palette();
 // JSON: the player's figures, read from the record as /stats reads them:
 // {"played", "won", "wonAt": [6], "lost", "gaveUp", "run", "best",
-// "notUnderstood", "kept": whether a game can be kept, "why": why not}.
+// "notUnderstood", "kept": whether a game can be kept, "why": why not,
+// "text": the figures as the panel says them, the days' among them, one
+// paragraph (PanelText)}.
 const char* zenkapur_record_figures();
-// The player's figures as the panel says them, the days' among them: one
-// paragraph, UTF-8 (PanelText).
-const char* zenkapur_record_text();
 // The last game of the record, to share, as /share prints it (ShareText),
 // its lines joined by LF: its result and a row of marks a guess, without a
 // letter. Empty when no game is kept.

@@ -14,8 +14,7 @@ export function ShowRecord(module) {
   const f = JSON.parse(module.UTF8ToString(module._zenkapur_record_figures()));
   const kept = f.kept ? '' : `Games are not being kept: ${f.why}. `;
   // The figures' words are the program's own (PanelText), the days' among them.
-  const text = module.UTF8ToString(module._zenkapur_record_text());
-  figures.textContent = f.played === 0 && kept ? kept : kept + text;
+  figures.textContent = f.played === 0 && kept ? kept : kept + f.text;
   const rows = f.wonAt.map((count, i) => [`Try ${i + 1}`, count, '']);
   rows.push(['Not won', f.lost + f.gaveUp, 'lost']);
   const most = Math.max(1, ...rows.map((row) => row[1]));

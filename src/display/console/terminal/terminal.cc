@@ -138,9 +138,8 @@ std::string AsLocaleShows(std::string_view text) {
     wchar_t wide;
     const size_t n = std::mbrtowc(&wide, text.data(), text.size(), &state);
     if (n == 0 || n > text.size() || !std::iswprint(static_cast<wint_t>(wide))) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[0]));
-      out += escaped;
+      out += "\\x";
+      AppendDigits(out, static_cast<unsigned char>(text[0]), 2, 16, true);
       text.remove_prefix(1);
       state = std::mbstate_t{};
       continue;

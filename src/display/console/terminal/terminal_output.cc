@@ -58,11 +58,16 @@ bool RoomForScreenFile() {
          limit.rlim_cur >= kScreenFileRoom;
 }
 
+// The standard output's terminal opened anew by its name, or -1.
+int OpenOwnTerminal(int flags) {
+  char name[PATH_MAX];
+  if (ttyname_r(STDOUT_FILENO, name, sizeof name) != 0) return -1;
+  return open(name, flags);
+}
+
 // A blocking description of the terminal for ncurses to write to itself.
 int DirectOutput() {
-  char name[PATH_MAX];
-  int fd = -1;
-  if (ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int fd = OpenOwnTerminal(O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno != EMFILE && errno != ENFILE) fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   return fd;
 }
@@ -73,9 +78,7 @@ bool TerminalDevice::OpenOutput() {
   // A description of the terminal of our own, so that its O_NONBLOCK is
   // nobody else's business.
   constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-  char name[PATH_MAX];
-  out_fd_ = -1;
-  if (ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) out_fd_ = open(name, kFlags);
+  out_fd_ = OpenOwnTerminal(kFlags);
   if (out_fd_ < 0 && errno != EMFILE && errno != ENFILE) out_fd_ = open("/proc/self/fd/1", kFlags);
   struct stat mine, theirs;
   if (out_fd_ >= 0 && (fstat(out_fd_, &mine) != 0 || fstat(STDOUT_FILENO, &theirs) != 0 ||
