@@ -4,11 +4,9 @@
 // or the failure report); "Open a WORDS.DAT" and a file dropped on the page
 // start the program again with that bank, asking first when a game is
 // under way.
-import { Ended, Loaded, Playing, Send, Start, Tap, UseBank } from './run.js';
+import { Ended, Loaded, Playing, Send, Start, Tap, Tell, UseBank } from './run.js';
 import { canvas, CellUnder, layout, LetterAt, Ready } from './screen.js';
-import { Say } from './words.js';
 
-const state = document.getElementById('state');
 const bankInput = document.getElementById('bank');
 const output = document.getElementById('output');
 
@@ -67,8 +65,7 @@ async function OpenBank(file) {
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    state.textContent = `${file.name} could not be read: ${error.message}`;
-    Say([state.textContent]);
+    Tell(`${file.name} could not be read: ${error.message}`);
     return;
   }
   UseBank(bytes);

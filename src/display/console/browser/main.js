@@ -5,11 +5,9 @@
 import { MakeKeyboard } from './keyboard.js';
 import { KeepOffline } from './offline.js';
 import { Press } from './input.js';
-import { Start, Status, UseProgram } from './run.js';
+import { Start, Status, Tell, UseProgram } from './run.js';
 import { Blank, UseFont, View } from './screen.js';
-import { Say } from './words.js';
 
-const state = document.getElementById('state');
 
 MakeKeyboard(Press);
 
@@ -44,8 +42,7 @@ if (location.protocol !== 'file:') {
       UseFont(font);
       UseProgram(compiled, bank);
     } catch (error) {
-      state.textContent = `The game could not be loaded: ${error.message}`;
-      Say([state.textContent]);
+      Tell(`The game could not be loaded: ${error.message}`);
       return;
     }
     Blank(false);

@@ -86,7 +86,8 @@ function Leave(current) {
   current.wake = null;
 }
 
-function Ending(text) {
+// A word of the program's state, shown and said.
+export function Tell(text) {
   state.textContent = text;
   Say([text]);
 }
@@ -132,7 +133,7 @@ export async function Start() {
     if (run !== current) return;
     current.ended = true;
     caption.textContent = '';
-    Ending(`The program stopped on an error (${error}). ` +
+    Tell(`The program stopped on an error (${error}). ` +
            'Press a key or tap the screen to start it again.');
     return;
   }
@@ -144,11 +145,11 @@ export async function Start() {
     // The player's file failed it; the next start is with the site's bank.
     playerBank = null;
     siteBank.hidden = false;
-    Ending('The WORDS.DAT you opened cannot be played; what is wrong with it is above. ' +
+    Tell('The WORDS.DAT you opened cannot be played; what is wrong with it is above. ' +
            "Press a key or tap here to play with the site's own word bank, or open another.");
     return;
   }
-  Ending(`The program has ended (exit status ${status}). ` +
+  Tell(`The program has ended (exit status ${status}). ` +
          'Press a key or tap the screen to start it again.');
 }
 
