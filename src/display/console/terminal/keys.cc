@@ -264,6 +264,8 @@ bool KeyDecoder::AddTerminfoKey(std::string_view cap, std::string_view value) {
   if (std::any_of(settled.begin(), settled.end(), [&](const Entry& e) { return e.seq == value; }))
     return false;
   const KeyId id{key->key, key->mods};
+  // Most strings are what the decoder makes of them anyway: nothing to keep.
+  if (KeyId known; Resolve(value, known) && known.key == id.key && known.mods == id.mods) return true;
   const auto at = std::lower_bound(added_.begin(), added_.end(), value,
                                    [](const Added& a, std::string_view v) { return a.seq < v; });
   if (at != added_.end() && at->seq == value)

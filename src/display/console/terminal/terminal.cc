@@ -12,6 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -163,7 +167,15 @@ struct screen* NewScreen(const char* term, FILE* out) {
     setenv(sizes[i].first, std::to_string(sizes[i].second).c_str(), 1);
   }
   use_env(TRUE);
-  struct screen* screen = newterm(term, out, stdin);
+  struct screen* screen;
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // Where the type is unknown, ncurses keeps what it set up for the
+    // screen, and nothing can free it; the failure report follows.
+    __lsan::ScopedDisabler ncurses_own;
+#endif
+    screen = newterm(term, out, stdin);
+  }
   for (int i = 0; i < 2; ++i) {
     if (kept[i])
       setenv(sizes[i].first, kept[i]->c_str(), 1);
