@@ -2,8 +2,10 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 
 #include "control/state/state.h"
 #include "daily/daily.h"
@@ -130,14 +132,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
       .Done();
 }
 
-// The last game of the record to share, as /share prints it, lines joined
-// by LF; empty when no game is kept.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
+namespace {
+
+// A page's own lines of the record, as the page hands them over.
+Text& PageLines() {
+  static Text lines;
+  return lines;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* zenkapur_lines_buffer(int size) {
+  PageLines().assign(static_cast<size_t>(size < 0 ? 0 : size), '\0');
+  return PageLines().data();
+}
+
+// The last game of the page's own lines, or of the record where `length`
+// is negative, to share as /share prints it, lines joined by LF; empty
+// when there is no game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary(int length) {
   static Text summary;
   summary.clear();
-  const RecordContents record = ReadRecord();
   FinishedGame last;
-  if (!LastRecordedGame(record.text, record.cut, last)) return summary.c_str();
+  bool found = false;
+  if (length >= 0) {
+    const size_t size = std::min(static_cast<size_t>(length), PageLines().size());
+    found = LastRecordedGame(std::string_view(PageLines()).substr(0, size), false, last);
+  } else {
+    const RecordContents record = ReadRecord();
+    found = LastRecordedGame(record.text, record.cut, last);
+  }
+  if (!found) return summary.c_str();
   for (const Text& line : ShareText(last, true)) summary += (summary.empty() ? "" : "\n") + line;
   return summary.c_str();
 }
