@@ -54,6 +54,7 @@ describe('the word of the day', () => {
                                        before: (p) => p.clock.setFixedTime(Noon(3)) });
     await StartGame(page);
     assert.equal(await Caption(page), '');
+    page.once('dialog', (dialog) => dialog.accept());  // the game under way is left
     await page.click('#daily');
     await page.waitForURL(/\?\/daily$/);
     await StartGame(page);
