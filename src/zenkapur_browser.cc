@@ -4,8 +4,10 @@
 // the screen; with each paint it is told what the screen shows in words.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 
 #include "control/control.h"
 #include "control/state/state.h"
@@ -81,6 +83,13 @@ Text ShownJson(const ScreenGrid& grid) {
       .Done();
 }
 
+// A page's own lines of the record, as the page hands them over
+// (zenkapur_lines_buffer).
+Text& PageLines() {
+  static Text lines;
+  return lines;
+}
+
 int64_t Today() {
   const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
   return DayNumber(date.year, date.month, date.day);
@@ -126,12 +135,24 @@ EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
   return json.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
+EMSCRIPTEN_KEEPALIVE char* zenkapur_lines_buffer(int size) {
+  PageLines().assign(static_cast<size_t>(size < 0 ? 0 : size), '\0');
+  return PageLines().data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary(int length) {
   static Text summary;
   summary.clear();
-  const RecordContents record = ReadRecord();
   FinishedGame last;
-  if (!LastRecordedGame(record.text, record.cut, last)) return summary.c_str();
+  bool found = false;
+  if (length >= 0) {
+    const size_t size = std::min(static_cast<size_t>(length), PageLines().size());
+    found = LastRecordedGame(std::string_view(PageLines()).substr(0, size), false, last);
+  } else {
+    const RecordContents record = ReadRecord();
+    found = LastRecordedGame(record.text, record.cut, last);
+  }
+  if (!found) return summary.c_str();
   for (const Text& line : ShareText(last, true)) summary += (summary.empty() ? "" : "\n") + line;
   return summary.c_str();
 }

@@ -79,8 +79,13 @@ const char* zenkapur_layout();
 // "text": the figures as the panel says them, the days' among them, one
 // paragraph (PanelText)}.
 const char* zenkapur_record_figures();
-// The last game of the record, to share, as /share prints it (ShareText),
-// its lines joined by LF: its result and a row of marks a guess, without a
-// letter. Empty when no game is kept.
-const char* zenkapur_record_summary();
+// A buffer of `size` bytes for a page's own lines of the record, UTF-8,
+// filled by the page before zenkapur_record_summary; it lasts until the
+// next call.
+char* zenkapur_lines_buffer(int size);
+// The last game of the first `length` bytes of the lines buffer, or of the
+// record where `length` is negative, to share, as /share prints it
+// (ShareText), its lines joined by LF: its result and a row of marks a
+// guess, without a letter. Empty when there is no game.
+const char* zenkapur_record_summary(int length);
 }

@@ -14,6 +14,7 @@ const output = document.getElementById('output');
 const state = document.getElementById('state');
 const siteBank = document.getElementById('site-bank');
 const caption = document.getElementById('caption');
+const daily = document.getElementById('daily');
 
 let program = null;      // the compiled program, instantiated once a run
 let shippedBank = null;  // the site's WORDS.DAT, or null where it has none
@@ -84,6 +85,18 @@ function CommandTail() {
   }
 }
 
+let tail = CommandTail();
+// As the program reads it: leading spaces dropped, in any case.
+const IsDaily = () => tail.replace(/^ +/, '').toLowerCase() === '/daily';
+
+// The line above the screen leads to the word of the day, or from it to a
+// random word.
+function ShowWayOn() {
+  daily.textContent = IsDaily() ? 'Play a random word' : 'Word of the day';
+  daily.href = IsDaily() ? location.pathname : '?/daily';
+}
+ShowWayOn();
+
 function Leave(current) {
   clearTimeout(current.timer);
   current.timer = null;
@@ -128,7 +141,7 @@ export async function Start() {
   if (bank) module.FS.writeFile('/WORDS.DAT', bank);
   let status = null;
   try {
-    const ran = module.ccall('zenkapur_run', 'number', ['string'], [CommandTail()], { async: true });
+    const ran = module.ccall('zenkapur_run', 'number', ['string'], [tail], { async: true });
     // The keys typed while it loaded, now that it waits for them.
     for (const [key, mods] of early.splice(0)) Send(key, mods);
     status = await ran;
@@ -150,6 +163,16 @@ export async function Start() {
     siteBank.hidden = false;
     Tell('The WORDS.DAT you opened cannot be played; what is wrong with it is above. ' +
            "Press a key or tap here to play with the site's own word bank, or open another.");
+    return;
+  }
+  if (status === 0 && IsDaily()) {
+    // The day's word is done: the way on is a random word, its result
+    // still shown until then.
+    tail = '';
+    history.replaceState(null, '', location.pathname + location.hash);
+    ShowWayOn();
+    Tell(`The program has ended (exit status ${status}). ` +
+         'Press a key or tap the screen to play a random word.');
     return;
   }
   Tell(`The program has ended (exit status ${status}). ` +
