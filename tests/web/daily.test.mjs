@@ -3,6 +3,7 @@
 // caption above the screen while it is played, a day already done shown
 // with its result, the panel's days and the summary to copy.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -13,9 +14,14 @@ let env;
 before(async () => { env = await Launch(); });
 after(async () => { await env.Close(); });
 
-// The shipped bank's words of 2027-01-01 to 07, as the terminal's table
-// (tests/support/day_words.h) has them.
-const kWeek = ['WRYLY', 'REBUS', 'BADGE', 'BIRDS', 'CLUNK', 'WROTH', 'PATES'];
+// The shipped bank's words of 2027-01-01 to 07, from the table every build
+// is held to (tests/support/day_words.h).
+const kWeek = [1, 2, 3, 4, 5, 6, 7].map((day) => {
+  const table = readFileSync(new URL('../support/day_words.h', import.meta.url), 'utf8');
+  const row = new RegExp(`\\{nullptr, 2027, 1, ${day}, ${day}, "([A-Z]{5})"\\}`).exec(table);
+  assert.ok(row, `day_words.h has the shipped bank's word of 2027-01-0${day}`);
+  return row[1];
+});
 const Noon = (day) => new Date(`2027-01-0${day}T12:00:00Z`);
 const kUtc = { timezoneId: 'UTC', permissions: ['clipboard-read', 'clipboard-write'] };
 

@@ -7,8 +7,8 @@
 // start the program again with that bank, asking first when a game is
 // under way, as following the link to the word of the day, or from it to a
 // random word, does.
-import { Ended, Loaded, Playing, Send, Start, Tap, Tell, UseBank } from './run.js';
-import { canvas, CellUnder, layout, LetterAt, Ready } from './screen.js';
+import { Ended, Loaded, Playing, Send, Shown, Start, Tap, Tell, UseBank } from './run.js';
+import { canvas, CellUnder, Ready } from './screen.js';
 
 const bankInput = document.getElementById('bank');
 const output = document.getElementById('output');
@@ -53,11 +53,10 @@ function TapScreen(event) {
   if (!Ready()) return;
   const [row, col] = CellUnder(event.clientX, event.clientY);
   // A tap anywhere on a panel letter's tile types it.
-  const n = layout.panel.findIndex(([r, c]) => Math.abs(row - r) <= 1 && Math.abs(col - c) <= 1);
-  if (n >= 0) {
-    const place = layout.panel[n];
-    if (LetterAt(place) === String.fromCharCode(65 + n)) return void Send(LetterAt(place).toLowerCase());
-  }
+  const shown = Shown();
+  const key = shown && shown.panel && shown.panel.find(({ tile: [top, left, bottom, right] }) =>
+    row >= top && row <= bottom && col >= left && col <= right);
+  if (key) return void Send(key.letter.toLowerCase());
   Tap();
 }
 canvas.addEventListener('click', TapScreen);

@@ -6,7 +6,7 @@
 // the object PageFor makes for each run.
 import { ShowKeyColors } from './keyboard.js';
 import { ShowRecord } from './record.js';
-import { Blank, Learn, Paint } from './screen.js';
+import { Blank, layout, Learn, Paint } from './screen.js';
 import { Describe, Heard, Say } from './words.js';
 
 const game = document.getElementById('game');
@@ -25,6 +25,8 @@ const early = [];        // keys typed before the run could take them, in order
 export const Loaded = () => program !== null;
 export const Ended = () => run !== null && run.ended;
 export const Status = () => (run && run.ended ? run.status : null);
+// What the screen of the latest run shows, as the program last told it.
+export const Shown = () => (run ? run.shown : null);
 
 // What the program calls on the page, for one run; a run that was left
 // (for a player's WORDS.DAT) is deaf to all of it.
@@ -35,14 +37,16 @@ function PageFor(current) {
       if (live()) game.classList.remove('text');
     },
     close() {
-      if (live()) Blank();
+      if (!live()) return;
+      Blank();
+      current.shown = null;
     },
-    paint(changes, clear) {
+    paint(changes, clear, shown) {
       if (!live()) return;
       Paint(changes, clear);
-      const palette = current.palette();
-      Describe(current.heard, palette);
-      ShowKeyColors(palette);
+      current.shown = shown;
+      Describe(current.heard, shown);
+      ShowKeyColors(shown);
     },
     // Text outside full screen (/about, /stats, a failure's reason) takes
     // the place of the blank screen.
@@ -110,7 +114,7 @@ export async function Start() {
     if (!run.ended) Blank();  // left in the middle: its screen goes
   }
   const current = { status: null, ended: false, wake: null, timer: null, module: null,
-                    heard: Heard(), palette: null, bank: playerBank };
+                    heard: Heard(), shown: null, bank: playerBank };
   run = current;
   output.textContent = '';
   state.textContent = '';
@@ -129,7 +133,6 @@ export async function Start() {
   });
   if (run !== current) return;
   current.module = module;
-  current.palette = () => JSON.parse(module.UTF8ToString(module._zenkapur_palette()));
   Learn(module);
   ShowRecord(module);
   const bank = playerBank || shippedBank;
@@ -184,7 +187,7 @@ export function Send(key, mods = {}) {
   const module = !run.ended && run.module;
   if (!module) return false;
   const encoded = new TextEncoder().encode(key);
-  if (encoded.length > 64) return false;
+  if (encoded.length > layout.keyBytes) return false;
   const buffer = module._zenkapur_key_buffer();
   module.HEAPU8.set(encoded, buffer);
   return module._zenkapur_key(encoded.length, mods.shiftKey ? 1 : 0, mods.ctrlKey ? 1 : 0,
