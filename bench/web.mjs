@@ -22,7 +22,6 @@ import { Serve } from '../tools/serve.mjs';
 import {
   Launch, kOneWord, OpenGame, ReturningVisit, StartGame, TrackTimers, TwoBuilds, WaitForHelp,
 } from '../tests/web/support.mjs';
-import { Serve } from '../tools/serve.mjs';
 
 const kLoads = 15;
 const kSlowLoads = 5;
