@@ -3,7 +3,7 @@
 // weighs, each figure beside its mark. Run by hand after building the site:
 //
 //   cmake --build build-web --target zenkapur_bench_web
-//   (or: node bench/web.mjs build-web/site, with tests/web's npm ci done)
+//   (or: node bench/web.mjs build-web/site, after tools/deps test)
 //
 // It exits non-zero only when it could not run, never because of a figure.
 import { readdirSync, readFileSync } from 'node:fs';

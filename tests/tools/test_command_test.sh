@@ -111,7 +111,7 @@ for stage in native sanitize portable; do
   check "$stage has its log" test -s "$tree/build/test-logs/$stage.log"
 done
 check "a skipped test's reason is in the log" has "$(log native)" \
-  $'---- dictionaries skipped (SKIP_RETURN_CODE=77); its output:\n    the word lists are not installed'
+  $'---- dictionaries skipped (SKIP_RETURN_CODE=77); what it said:\n    the word lists are not installed\n'
 check "the package test's output is kept when it passes" has "$(log native)" \
   $'---- package.deb passed; its output:\nsha256 of the package: 1234abcd'
 check "a passed test's output is not shown otherwise" lacks "$(log native)" "fine & well"
