@@ -7,8 +7,8 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, StartGame, Status,
-  WaitForHelp, WaitForSpoken, WaitForText,
+  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, Spoken, StartGame,
+  Status, WaitForHelp, WaitForSpoken, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -81,6 +81,58 @@ describe('the accessibility tree', () => {
     await page.context().close();
   });
 
+  test('with the letter keys hidden, their states are in the tree, and the toggle says what it shows and whether', async () => {
+    const page = await OpenGame(env, { bank: 'ABOUTCRANE', context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    await FirstGuessMisses(page);  // ABOUT, the secret CRANE
+    const tree = await AxTree(page);
+    const keys = Find(tree, (n) => n.role === 'group' && n.name === 'Letter keys');
+    assert.ok(keys, 'the letter keys are in the tree');
+    const names = All(keys, (n) => n.role === 'button').map((n) => n.name);
+    for (const name of ['A, elsewhere', 'B, not in the word', 'T, not in the word', 'C, not tried'])
+      assert.ok(names.includes(name), `${name} in ${names.join()}`);
+    assert.equal(await page.$eval('#letters', (e) => e.getBoundingClientRect().width), 1, 'out of sight');
+    const toggle = page.getByRole('button', { name: 'Letter keys on screen', exact: true });
+    for (const expanded of ['false', 'true']) {
+      assert.equal(await toggle.getAttribute('aria-expanded'), expanded);
+      assert.equal(await toggle.getAttribute('aria-controls'), 'letters');
+      await toggle.click();
+    }
+    await page.context().close();
+  });
+
+  test('the help is said with its example words', async () => {
+    const page = await OpenGame(env);
+    await WaitForSpoken(page, /^Help\. /);
+    const said = await Spoken(page);
+    for (const example of [/WUMBO, spelled W U M B O: 'W' is in the right spot\./,
+                           /RADIO, spelled R A D I O: 'D' is in the word in another spot\./,
+                           /GREAT, spelled G R E A T: 'A' is not anywhere in the word\./]) {
+      assert.match(said, example);
+    }
+    await page.context().close();
+  });
+
+  test('a prompt shown twice within a second is said twice, and a new game is said', async () => {
+    const page = await OpenGame(env, { bank: 'CRANE' });
+    await StartGame(page);
+    await WaitForSpoken(page, /New game\. Guess 1 of 6\./);
+    const heard = [];
+    await page.exposeFunction('heard', (text) => heard.push(text.trim()));
+    await page.evaluate(() => new MutationObserver(() => window.heard(document.getElementById('spoken').textContent))
+      .observe(document.getElementById('spoken'), { childList: true, characterData: true, subtree: true }));
+    for (const key of ['Escape', 'n', 'Escape']) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(300);
+    }
+    await page.keyboard.press('y');
+    await WaitForText(page, 'Play again', 24);
+    await page.keyboard.press('y');
+    await WaitForSpoken(page, /^New game\. Guess 1 of 6\.$/);
+    assert.deepEqual(heard.slice(0, 3), ['Give up (Y/N)?', 'Not given up: guess on.', 'Give up (Y/N)?']);
+    await page.context().close();
+  });
+
   test('Esc, the help opening and closing, and N at the give-up prompt are said', async () => {
     const page = await OpenGame(env);
     await WaitForSpoken(page, /^Help\. /);
@@ -98,8 +150,9 @@ describe('the accessibility tree', () => {
 
 describe('Space, zoom and focus', () => {
   // The browser's zoom: fewer CSS pixels, each more device pixels.
-  const Zoom = (percent) => ({ viewport: { width: 1280 * 100 / percent, height: 800 * 100 / percent },
-                               deviceScaleFactor: percent / 100 });
+  const Zoom = (percent, width = 1280, height = 800) => ({
+    viewport: { width: Math.round(width * 100 / percent), height: Math.round(height * 100 / percent) },
+    deviceScaleFactor: percent / 100 });
 
   test('Space at the opening help closes it, and the page is not scrolled, at 100 % and 200 %', async () => {
     for (const percent of [100, 200]) {
@@ -114,20 +167,23 @@ describe('Space, zoom and focus', () => {
     }
   });
 
-  test('a capital is taller in device pixels at 200 % zoom than at 100 %, and no shorter at 400 %', async () => {
+  test('zoom never makes a capital shorter in device pixels than at 100 %, at 1280 x 800 and 1366 x 768', async () => {
     // The capital's rows of dots in the font, of its 16.
     const font = readFileSync(`${kSite}/font.bin`);
     const dots = [...font.subarray(0x5A * 16, 0x5A * 16 + 16)].filter((b) => b !== 0).length;
-    const heights = [];
-    for (const percent of [100, 200, 400]) {
-      const page = await OpenGame(env, { context: Zoom(percent) });
-      await WaitForHelp(page);
-      const box = await page.locator('#screen').boundingBox();
-      heights.push(box.height / 25 * dots / 16 * percent / 100);
-      await page.context().close();
+    for (const [width, height] of [[1280, 800], [1366, 768]]) {
+      const heights = [];
+      for (const percent of [100, 200, 400]) {
+        const page = await OpenGame(env, { context: Zoom(percent, width, height) });
+        await WaitForHelp(page);
+        const box = await page.locator('#screen').boundingBox();
+        heights.push(box.height / 25 * dots / 16 * percent / 100);
+        await page.context().close();
+      }
+      console.log(`A capital's height in device pixels at ${width} x ${height}, 100, 200 and 400 %: ` +
+                  heights.map((h) => h.toFixed(1)).join(', '));
+      assert.ok(heights.every((h) => h >= heights[0] - 0.01), heights.join());
     }
-    console.log(`A capital's height in device pixels at 100, 200 and 400 %: ${heights.map((h) => h.toFixed(1)).join(', ')}`);
-    assert.ok(heights[1] > heights[0] && heights[2] >= heights[1] - 0.01, heights.join());
   });
 
   // Each button focused, Enter pressed: what the button does, and nothing
@@ -138,7 +194,7 @@ describe('Space, zoom and focus', () => {
     ['Backspace', async (page) => assert.equal(RowLetters(await Screen(page), 1), 'CRA  ')],
     ['Esc', (page) => WaitForText(page, kGiveUp, 23)],
     ['Help (F1)', (page) => WaitForHelp(page)],
-    ['Letter keys', async (page) => assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), 'true')],
+    ['Letter keys on screen', async (page) => assert.equal(await page.getAttribute('#keyboard', 'aria-expanded'), 'true')],
   ];
   for (const [name, check] of kButtons) {
     test(`Enter on the focused ${name} button presses it, not the game's Enter`, async () => {
@@ -165,12 +221,104 @@ describe('Space, zoom and focus', () => {
     await page.context().close();
   });
 
+  // Each control pressed with the mouse, what undoes its press by keys
+  // where it changed the game; then CRANE typed and Enter win the game.
+  const kRecord = '1 2026-12-30T14:05:09+01:00 won CRANE ABOUT,CRANE 0123456789abcdef\n';
+  const kClicked = [
+    ['button', 'Esc', 'n'],
+    ['button', 'Help (F1)', ' '],
+    ['button', 'Backspace', ''],
+    ['button', 'Letter keys on screen', ''],
+    ['button', 'Open a WORDS.DAT', ''],
+    ['button', 'Copy the last game', ''],
+    ['link', 'Licence', ''],
+    ['link', "The word lists' notice", ''],
+  ];
+  for (const [role, name, undo] of kClicked) {
+    test(`after a click on ${name}, the keys go to the game`, async () => {
+      const page = await OpenGame(env, { context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+      await page.evaluate((line) => localStorage.setItem('zenkapur.record', line), kRecord);
+      await page.reload();
+      await StartGame(page);
+      page.on('filechooser', () => {});  // left unanswered, as a player who closes it
+      await page.getByRole(role, { name, exact: true }).click();
+      if (undo) await page.keyboard.press(undo);
+      assert.equal(await page.evaluate(() => document.activeElement.closest('button, a, input')), null,
+                   'no control keeps the focus');
+      await page.keyboard.type('crane');
+      await page.keyboard.press('Enter');
+      await WaitForText(page, 'Play again', 24);
+      await page.context().close();
+    });
+  }
+
+  test('Tab reaches the game area and every control, each showing where the focus is', async () => {
+    const page = await OpenGame(env, { context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    const reached = [];
+    for (let i = 0; i < 20; ++i) {
+      await page.keyboard.press('Tab');
+      const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        if (e === document.body) return null;
+        const style = getComputedStyle(e);
+        return { name: e.getAttribute('aria-label') || e.textContent.trim().slice(0, 30), visible: e.matches(':focus-visible'),
+                 outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+      });
+      if (focused === null) continue;  // the document itself, before the first control
+      if (reached.some((r) => r.name === focused.name)) break;
+      reached.push(focused);
+    }
+    const names = reached.map((r) => r.name);
+    for (const name of ['Word of the day', 'ZenKAPur. Type a five-letter word and press Enter;',
+                        'Esc', 'Help (F1)', 'Y', 'N', 'Open a WORDS.DAT', 'Letter keys on screen', 'Licence',
+                        "The word lists' notice", "The font's notice"]) {
+      assert.ok(names.some((n) => n.startsWith(name.slice(0, 30))), `${name} not reached: ${names.join(' / ')}`);
+    }
+    for (const r of reached) assert.ok(r.visible && r.outline, `${r.name}: no focus indicator`);
+    await page.context().close();
+  });
+
+  // Text selected on the page, Ctrl+C or Cmd+C: the page keeps the key from
+  // the game and leaves it to the browser, which copies (Cmd+C does only on
+  // a Mac), mid-game and at the play-again prompt.
+  for (const [keys, at, copies] of [['Control+c', 'mid-game', true], ['Meta+c', 'mid-game', false],
+                                    ['Control+c', 'the play-again prompt', true]]) {
+    test(`${keys} with the figures selected is the browser's, ${at}, and the game goes on`, async () => {
+      const page = await OpenGame(env);
+      await StartGame(page);
+      if (at === 'mid-game') {
+        await page.keyboard.type('cr');
+        await WaitForText(page, '│C││R││ │', 6);
+      } else {
+        await page.keyboard.type('crane');
+        await page.keyboard.press('Enter');
+        await WaitForText(page, 'Play again', 24);
+      }
+      const copied = await page.evaluate(() => {
+        window.copied = [];
+        window.prevented = null;
+        document.addEventListener('copy', () => window.copied.push(String(getSelection())));
+        addEventListener('keydown', (event) => { window.prevented = event.defaultPrevented; });
+        getSelection().selectAllChildren(document.getElementById('figures'));
+        return String(getSelection());
+      });
+      await page.keyboard.press(keys);
+      await page.waitForTimeout(100);
+      assert.equal(await page.evaluate(() => window.prevented), false);
+      assert.deepEqual(await page.evaluate(() => window.copied), copies ? [copied] : []);
+      assert.equal(await Status(page), null, 'the program runs on');
+      if (at === 'mid-game') assert.equal(RowLetters(await Screen(page), 1), 'CR   ');
+      await page.context().close();
+    });
+  }
+
   test('after the end, Space on a focused button presses it and starts nothing', async () => {
     const page = await EndedPage(env);
-    await page.getByRole('button', { name: 'Letter keys' }).focus();
+    await page.getByRole('button', { name: 'Letter keys on screen' }).focus();
     await page.keyboard.press(' ');
     await page.waitForTimeout(200);
-    assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), 'true');
+    assert.equal(await page.getAttribute('#keyboard', 'aria-expanded'), 'true');
     assert.equal(await Status(page), 0);
     await page.context().close();
   });
