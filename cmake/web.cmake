@@ -204,7 +204,7 @@ add_dependencies(zenkapur_site zenkapur_source_date)
 # ---------------------------------------------------------------------------
 # Tests: the unit and scenario tests on the scripted device, built for wasm
 # and run under node, and the page end to end in headless chromium
-# (tests/web; its playwright-core is installed there by npm ci).
+# (tests/web; its playwright-core is installed there by tools/deps test).
 if(NOT ZENKAPUR_TESTS)
   return()
 endif()
