@@ -586,7 +586,7 @@ TEST_F(Record, StatsReadsTheWindowsFirstLineWhole) {
   const std::vector<std::string> stats = LinesOf(Stats());
   ASSERT_EQ(stats.size(), kStatsLines);
   EXPECT_EQ(stats[0], "Games played         " + std::to_string(lines) + "\r");
-  EXPECT_EQ(stats[2], "Current run of wins  " + std::to_string(lines) + "\r");
+  EXPECT_EQ(stats[3], "Current run of wins  " + std::to_string(lines) + "\r");
   EXPECT_EQ(stats[kRecordFileLine], "Record file: " + File() + " (only its last 16 MiB read)\r");
 }
 
