@@ -1,7 +1,7 @@
 // Typing a guess into the row in play, with the give-up prompt and the
-// flashing rejection messages on the message line (row 23, columns 3-19):
-// a word not in the bank, and in hard mode one that drops what the earlier
-// guesses found.
+// flashing rejection messages on the message line (kMessageLine, 17
+// columns): a word not in the bank, and in hard mode one that drops what
+// the earlier guesses found.
 #include <cmath>
 
 #include "bank/bank.h"
@@ -16,7 +16,7 @@ constexpr float kFlashStep = 0.25f;
 constexpr int kEntryColor = 15;
 constexpr int kMessageColor = 7;
 
-const Text kPrompt = "Give up (Y/N)?   ";
+const Text kPrompt = kGiveUpPrompt;
 const Text kNotInBank = "Not in word bank!";
 const Text kBlank(17, ' ');
 
@@ -27,7 +27,7 @@ constexpr char kEsc = 27;
 
 void WriteMessage(const Text& text) {
   SetColor(kMessageColor);
-  MoveCursor(23, 3);
+  MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(text);
 }
 
@@ -53,7 +53,7 @@ bool GiveUpPrompt() {
     if (answer == "N" || answer == Text(1, kEsc)) break;
   }
   HelpKeyCheck();
-  MoveCursor(23, 3);
+  MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(kBlank);
   return false;
 }
@@ -110,7 +110,7 @@ int16_t ReadGuess() {
         } else {
           accepted = true;
           HelpKeyCheck();
-          MoveCursor(23, 3);
+          MoveCursor(kMessageLine.row, kMessageLine.col);
           PutText(kBlank);
         }
       } else if (code >= 'A' && code <= 'Z' && count < 5) {
