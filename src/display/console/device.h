@@ -70,6 +70,9 @@ class ConsoleDevice {
   virtual bool WriteLocal(std::string_view text, bool line_end) {
     return WritePlain(Cp437(text), line_end);
   }
+  // A note for standard error (which may name a path) as WriteLocal shows
+  // a text where standard error goes.
+  virtual Text ErrorText(std::string_view text) { return Text(text); }
   // Ordinary output shows UTF-8 text: a UTF-8 locale, or the page.
   virtual bool PlainIsUtf8() = 0;
   // Seconds since 1970-01-01 00:00 UTC, whose local date is today's.

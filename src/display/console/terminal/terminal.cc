@@ -386,6 +386,12 @@ bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
   return WriteOrdinary(text, line_end, AsLocaleShows);
 }
 
+Text TerminalDevice::ErrorText(std::string_view text) {
+  if (!IsTerminal(STDERR_FILENO)) return Text(text);
+  EnsureLocale();
+  return AsLocaleShows(text);
+}
+
 bool TerminalDevice::PlainIsUtf8() {
   EnsureLocale();
   return LocaleIsUtf8();
