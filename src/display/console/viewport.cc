@@ -22,7 +22,9 @@ bool Viewport::Fits(WindowSize window) const {
 
 // "40 x 24 needed" over "38 x 20 now", each line centred: short enough for a
 // window of 14 columns, cut where it is narrower still.
-void Viewport::Notice(WindowSize window, int rows_needed) {
+// Only for a window too small for the grid: kept off the pages a waiting
+// game touches.
+[[gnu::cold]] void Viewport::Notice(WindowSize window, int rows_needed) {
   const std::string lines[2] = {
       std::to_string(kScreenCols) + " x " + std::to_string(rows_needed) + " needed",
       std::to_string(window.cols) + " x " + std::to_string(window.rows) + " now"};

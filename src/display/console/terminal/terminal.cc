@@ -135,7 +135,7 @@ bool WriteOrdinary(std::string_view text, bool line_end, Shown shown) {
 
 // `text` as the locale shows it: each character it has and can print as
 // itself, every other byte as \xNN.
-std::string AsLocaleShows(std::string_view text) {
+[[gnu::cold]] std::string AsLocaleShows(std::string_view text) {
   std::string out;
   std::mbstate_t state{};
   while (!text.empty()) {
@@ -326,7 +326,7 @@ void TerminalDevice::Close() {
 
 // Shuts down for a failed Open, first asking why while what it got is still
 // held.
-bool TerminalDevice::Refuse() {
+[[gnu::cold]] bool TerminalDevice::Refuse() {
   const int refusal = SystemRefusal();
   if (refusal != 0) LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(refusal));
   Shutdown(0);
@@ -411,7 +411,9 @@ void TerminalDevice::Present(const ScreenGrid& grid) {
   if (open_) Draw();
 }
 
-bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
+// Ordinary output and refusals run outside a waiting game: cold, so that
+// their code lies apart from its (cmake/waiting_layout.ld).
+[[gnu::cold]] bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
   return WriteOrdinary(text, line_end, [](std::string_view cp437) {
     if (LocaleIsUtf8()) return Cp437ToUtf8(cp437);
     std::string out;
@@ -420,7 +422,7 @@ bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
   });
 }
 
-bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
+[[gnu::cold]] bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
   return WriteOrdinary(text, line_end, AsLocaleShows);
 }
 

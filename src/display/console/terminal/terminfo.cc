@@ -83,7 +83,7 @@ bool ShowsColorText(const TerminalTraits& traits) {
          traits.pairs >= 9;
 }
 
-std::string NoColorTextReason(const char* term, const TerminalTraits& traits) {
+[[gnu::cold]] std::string NoColorTextReason(const char* term, const TerminalTraits& traits) {
   if (term == nullptr || *term == '\0') return "TERM is not set; it must name a terminal that shows colour";
   const std::string name = std::string("TERM=") + term;
   if (!traits.known) return name + " is a terminal type that terminfo does not know";
