@@ -22,7 +22,11 @@ endif()
 
 function(ZenkapurLayOut target)
   if(ZENKAPUR_LAYOUT)
-    target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,-T,${ZENKAPUR_LAYOUT_SCRIPT})
+    # Segments on 64 KiB, as the blocks are: where the loader places the
+    # program anywhere on a page, the first part's pages would fall in one
+    # block more every other start.
+    target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,-T,${ZENKAPUR_LAYOUT_SCRIPT}
+      -Wl,-z,max-page-size=0x10000)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZENKAPUR_LAYOUT_SCRIPT})
   endif()
   if(ZENKAPUR_LINKER_PACKS_RELOCS)
