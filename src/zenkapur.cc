@@ -16,6 +16,8 @@
 #include "display/console/windows/windows_console.h"
 using PlatformConsole = WindowsConsoleDevice;
 #else
+#include <sys/mman.h>
+
 #include "display/console/terminal/terminal.h"
 using PlatformConsole = TerminalDevice;
 #endif
@@ -142,7 +144,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
   return summary.c_str();
 }
 #else
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Address space mapped at load with the program and given back as main
+// starts. The C library's heap grows by far more than a page at a time, so
+// where a limit leaves the loader just enough, nothing could be allocated,
+// not even the exception that leads to the failure report; with this much
+// the report finds room. The leak checker reads every global, so not there.
+alignas(65536) char gStartRoom[256 * 1024];
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+  munmap(gStartRoom, sizeof gStartRoom);
+#endif
   PlatformConsole console;
   UseConsoleDevice(&console);
   return RunProgram(CommandTail(argc, argv));

@@ -11,7 +11,7 @@
 #include "control/state/state.h"
 #include "daily/daily.h"
 
-WordBankRecord WordBank;
+CONSTANT_INIT WordBankRecord WordBank;
 
 namespace {
 

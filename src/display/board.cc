@@ -8,13 +8,14 @@
 
 namespace {
 
-const Text kTileTop = Cp437("╒═╕");
-const Text kTileSide = Cp437("│");
-const Text kTileBottom = Cp437("╘═╛");
-const Text kCounterTop = Cp437("╒════════════════╕");
-const Text kCounterLeft = Cp437("│   Guess");
-const Text kCounterRight = Cp437("/6    │");
-const Text kCounterBottom = Cp437("╘════════════════╛");
+// As written; Cp437 makes the screen's bytes of them where they are drawn.
+constexpr std::string_view kTileTop = "╒═╕";
+constexpr std::string_view kTileSide = "│";
+constexpr std::string_view kTileBottom = "╘═╛";
+constexpr std::string_view kCounterTop = "╒════════════════╕";
+constexpr std::string_view kCounterLeft = "│   Guess";
+constexpr std::string_view kCounterRight = "/6    │";
+constexpr std::string_view kCounterBottom = "╘════════════════╛";
 
 Text NumberText(int n) { return Text(" ") + static_cast<char>('0' + n); }
 
@@ -58,13 +59,13 @@ void DrawPanelLetter(int n) {
 void DrawCounter() {
   SetColor(7);
   MoveCursor(kCounterLine.row - 1, kCounterLine.col);
-  PutLine(kCounterTop);
+  PutLine(Cp437(kCounterTop));
   MoveCursor(kCounterLine.row, kCounterLine.col);
-  PutText(kCounterLeft);
+  PutText(Cp437(kCounterLeft));
   PutText(NumberText(GameState.Row));
-  PutLine(kCounterRight);
+  PutLine(Cp437(kCounterRight));
   MoveCursor(kCounterLine.row + 1, kCounterLine.col);
-  PutLine(kCounterBottom);
+  PutLine(Cp437(kCounterBottom));
 }
 
 }  // namespace
@@ -72,13 +73,13 @@ void DrawCounter() {
 void DrawTile(int top, int col, char letter, int color) {
   SetColor(color);
   MoveCursor(top, col);
-  PutText(kTileTop);
+  PutText(Cp437(kTileTop));
   MoveCursor(top + 1, col);
-  PutText(kTileSide);
+  PutText(Cp437(kTileSide));
   PutText(Text(1, letter));
-  PutText(kTileSide);
+  PutText(Cp437(kTileSide));
   MoveCursor(top + 2, col);
-  PutText(kTileBottom);
+  PutText(Cp437(kTileBottom));
 }
 
 void DrawBoard() {

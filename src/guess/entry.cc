@@ -14,16 +14,16 @@ constexpr float kFlashStep = 0.25f;
 constexpr int kEntryColor = 15;
 constexpr int kMessageColor = 7;
 
-const Text kPrompt = "Give up (Y/N)?   ";
-const Text kNotInBank = "Not in word bank!";
-const Text kBlank(17, ' ');
+constexpr std::string_view kPrompt = "Give up (Y/N)?   ";
+constexpr std::string_view kNotInBank = "Not in word bank!";
+constexpr std::string_view kBlank = "                 ";  // as long as the others
 
 constexpr char kCtrlC = 3;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-void WriteMessage(const Text& text) {
+void WriteMessage(std::string_view text) {
   SetColor(kMessageColor);
   MoveCursor(23, 3);
   PutText(text);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <deque>
 
 #include "display/console/console.h"
 #include "display/console/console_state.h"
@@ -22,14 +21,14 @@ constexpr FailPlace kTextModePlace{0x0004'0010};
 
 }  // namespace
 
-ConsoleState gConsole;
+CONSTANT_INIT ConsoleState gConsole;
 
 namespace {
 
 // The fields of gConsole by their short names.
 ScreenGrid& gGrid = gConsole.grid;
 bool& gTextMode = gConsole.text_mode;
-std::deque<Text>& gQueue = gConsole.queue;
+KeyQueue& gQueue = gConsole.queue;
 uint64_t& gPresses = gConsole.presses;
 bool& gHelpKeyArmed = gConsole.help_key_armed;
 bool& gHelpKeyPending = gConsole.help_key_pending;
@@ -44,9 +43,9 @@ size_t& gBeforeRequest = gConsole.before_request;
 
 // Kept when a test resets the console: the device is the test's, and the
 // random source goes on as seeded.
-ConsoleDevice* gDevice = nullptr;
-std::vector<Text> gIncoming;
-uint64_t gRandom[4] = {1, 2, 3, 4};
+CONSTANT_INIT ConsoleDevice* gDevice = nullptr;
+CONSTANT_INIT std::vector<Text> gIncoming;
+CONSTANT_INIT uint64_t gRandom[4] = {1, 2, 3, 4};
 
 void DeliverKeyPress(const Text& key);
 
@@ -251,9 +250,7 @@ Text PollKey() {
   gPolledInVain = !KeyToHandOut();
   if (gPolledInVain) return {};
   if (gHelpKeyPending) --gBeforeRequest;
-  Text key = std::move(gQueue.front());
-  gQueue.pop_front();
-  return key;
+  return gQueue.pop_front();
 }
 
 void WaitKey() {

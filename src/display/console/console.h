@@ -83,10 +83,10 @@ void HelpKeyDisable();
 void HelpKeyCheck();
 
 // Key texts of the keys the game names.
-inline const Text kKeyF1{"\0\x3B", 2};
-inline const Text kKeyShiftF1{"\0\x54", 2};
-inline const Text kKeyCtrlF1{"\0\x5E", 2};
-inline const Text kKeyAltF1{"\0\x68", 2};
+inline CONSTANT_INIT const Text kKeyF1{"\0\x3B", 2};
+inline CONSTANT_INIT const Text kKeyShiftF1{"\0\x54", 2};
+inline CONSTANT_INIT const Text kKeyCtrlF1{"\0\x5E", 2};
+inline CONSTANT_INIT const Text kKeyAltF1{"\0\x68", 2};
 bool IsHelpKey(std::string_view key);
 
 // Thrown to end the program with a status; caught at the very top.

@@ -43,7 +43,7 @@ bool IsKeyboard(int fd) {
 // How long a signal's ending waits for the terminal to take the last output.
 constexpr int kEndGraceMs = 200;
 // The keyboard's suspend character, which raw keys make an ordinary byte.
-const Text kCtrlZ = "\x1a";
+constexpr std::string_view kCtrlZ = "\x1a";
 
 // Takes Ctrl+Z out of the keys from `from` on; true when there was one.
 bool TakeCtrlZ(std::vector<Text>& presses, size_t from) {
