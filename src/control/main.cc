@@ -68,7 +68,7 @@ void ShowRecord() {
     if (line.starts_with(kRecordFileLabel))
       PutLocalLine(line);
     else
-      PutLine(terminal ? Cp437(line) : line);
+      PutOwnLine(terminal ? Cp437(line) : line);
   }
 }
 
@@ -77,7 +77,7 @@ void ShowShare() {
   const RecordContents record = ReadRecord();
   FinishedGame last;
   if (!LastRecordedGame(record.text, record.cut, last)) {
-    PutLine("No finished game to share yet.");
+    PutOwnLine("No finished game to share yet.");
     return;
   }
   PutLocalLines(ShareText(last, PlainIsUtf8()));

@@ -178,7 +178,7 @@ void MoveCursor(int row, int col) {
 void PutText(std::string_view s) {
   EndClockStreak();
   if (!gTextMode) {
-    KeepOutputError(gDevice->WritePlain(s, false));
+    KeepOutputError(gDevice->WritePlain(s, LineEnd::kNone));
     return;
   }
   if (s.empty()) return;
@@ -197,16 +197,21 @@ void PutText(std::string_view s) {
 void PutLine(std::string_view s) {
   if (!gTextMode) {
     EndClockStreak();
-    KeepOutputError(gDevice->WritePlain(s, true));
+    KeepOutputError(gDevice->WritePlain(s, LineEnd::kCrLf));
     return;
   }
   PutText(s);
   NewRow();
 }
 
+void PutOwnLine(std::string_view s) {
+  EndClockStreak();
+  KeepOutputError(gDevice->WritePlain(s, LineEnd::kSystem));
+}
+
 void PutLocalLine(std::string_view s) {
   EndClockStreak();
-  KeepOutputError(gDevice->WriteLocal(s, true));
+  KeepOutputError(gDevice->WriteLocal(s, LineEnd::kSystem));
 }
 
 namespace {

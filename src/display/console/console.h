@@ -24,8 +24,12 @@ void SetColor(int color);
 void MoveCursor(int row, int col);
 void PutText(std::string_view s);
 void PutLine(std::string_view s);
-// Before SetTextMode only: a line of the system's own text, UTF-8 (a path),
-// which goes out as the output can show it rather than as code page 437.
+// Before SetTextMode only, lines of this program's own output (the
+// record's figures, a summary), which end as the system ends lines where
+// the output is not the terminal: PutLine's ends are the original's.
+void PutOwnLine(std::string_view s);
+// The same for a line of the system's own text, UTF-8 (a path), which goes
+// out as the output can show it rather than as code page 437.
 void PutLocalLine(std::string_view s);
 // Standard output is a terminal (the console on Windows, the page in the
 // browser), so that ordinary output may use code page 437's blocks.

@@ -29,6 +29,14 @@ struct ScreenGrid {
   uint64_t version = 0;       // goes up whenever a cell changes
 };
 
+// How a line of ordinary output ends where standard output is not the
+// terminal (a terminal ends each with LF, which it shows as a new line).
+enum class LineEnd {
+  kNone,
+  kCrLf,    // the original's output: the about text, the failure report
+  kSystem,  // this system's own (the record's figures, a summary): LF, CR LF on Windows
+};
+
 class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
@@ -60,15 +68,14 @@ class ConsoleDevice {
   // Standard output is a terminal (or console), which shows the blocks of
   // code page 437 where its character set has them.
   virtual bool OutputIsTerminal() = 0;
-  // Ordinary output outside full-screen mode, as code page 437 bytes; a line
-  // end as the output wants it. False, errno set, where the output refused
-  // some of it.
-  virtual bool WritePlain(std::string_view text, bool line_end) = 0;
+  // Ordinary output outside full-screen mode, as code page 437 bytes, and
+  // `end`. False, errno set, where the output refused some of it.
+  virtual bool WritePlain(std::string_view text, LineEnd end) = 0;
   // The same for a UTF-8 text of the system's own (a path): on a terminal
   // each character its character set shows as itself, and only the others
   // escaped; elsewhere the bytes as they are.
-  virtual bool WriteLocal(std::string_view text, bool line_end) {
-    return WritePlain(Cp437(text), line_end);
+  virtual bool WriteLocal(std::string_view text, LineEnd end) {
+    return WritePlain(Cp437(text), end);
   }
   // Ordinary output shows UTF-8 text: a UTF-8 locale, or the page.
   virtual bool PlainIsUtf8() = 0;

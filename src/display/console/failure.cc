@@ -59,8 +59,8 @@ void FailureReport(std::string_view text, FailPlace place) {
   // The full screen is gone with the terminal given back; say why once more
   // where it stays readable.
   if (was_full_screen) {
-    CurrentConsoleDevice()->WritePlain("", true);
-    CurrentConsoleDevice()->WritePlain(line, true);
+    CurrentConsoleDevice()->WritePlain("", LineEnd::kCrLf);
+    CurrentConsoleDevice()->WritePlain(line, LineEnd::kCrLf);
   }
   throw ProgramExit{ClosingWords(255)};
 }

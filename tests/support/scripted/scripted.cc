@@ -49,9 +49,9 @@ void ScriptedDevice::Present(const ScreenGrid& grid) {
 
 double ScriptedDevice::Now() { return std::fmod(clock_, kDay); }
 
-bool ScriptedDevice::WritePlain(std::string_view text, bool line_end) {
+bool ScriptedDevice::WritePlain(std::string_view text, LineEnd end) {
   plain += text;
-  if (line_end) plain += '\n';
+  if (end != LineEnd::kNone) plain += '\n';
   return true;
 }
 

@@ -55,9 +55,9 @@ class ScriptedDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override { return redirected; }
   bool OutputIsTerminal() override { return output_is_terminal; }
-  bool WritePlain(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, LineEnd end) override;
   // The UTF-8 of a local text as it is.
-  bool WriteLocal(std::string_view text, bool line_end) override { return WritePlain(text, line_end); }
+  bool WriteLocal(std::string_view text, LineEnd end) override { return WritePlain(text, end); }
   bool PlainIsUtf8() override { return utf8; }
   int64_t UnixTime() override { return unix_time; }
   void Caption(std::string_view text) override { caption = text; }

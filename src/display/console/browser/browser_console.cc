@@ -59,12 +59,12 @@ void BrowserDevice::Tap() {
 
 double BrowserDevice::Now() { return PageNow(); }
 
-bool BrowserDevice::WritePlain(std::string_view text, bool line_end) {
-  return WriteLocal(Cp437ToUtf8(text), line_end);
+bool BrowserDevice::WritePlain(std::string_view text, LineEnd end) {
+  return WriteLocal(Cp437ToUtf8(text), end);
 }
 
-bool BrowserDevice::WriteLocal(std::string_view text, bool line_end) {
-  PageWrite(text, line_end);
+bool BrowserDevice::WriteLocal(std::string_view text, LineEnd end) {
+  PageWrite(text, end != LineEnd::kNone);
   return true;
 }
 

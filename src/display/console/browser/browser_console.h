@@ -31,8 +31,8 @@ class BrowserDevice : public ConsoleDevice {
   bool Redirected() override { return false; }
   // The page shows the blocks of the bars.
   bool OutputIsTerminal() override { return true; }
-  bool WritePlain(std::string_view text, bool line_end) override;
-  bool WriteLocal(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, LineEnd end) override;
+  bool WriteLocal(std::string_view text, LineEnd end) override;
   bool PlainIsUtf8() override { return true; }
   void Caption(std::string_view text) override;
 

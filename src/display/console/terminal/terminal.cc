@@ -113,17 +113,18 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 // Ordinary output: on a terminal `text` as `shown` makes it in the locale
-// and LF; elsewhere its bytes and CR LF.
+// and LF; elsewhere its bytes and the line end asked for.
 template <typename Shown>
-bool WriteOrdinary(std::string_view text, bool line_end, Shown shown) {
+bool WriteOrdinary(std::string_view text, LineEnd end, Shown shown) {
   std::string out;
   if (IsTerminal(STDOUT_FILENO)) {
     EnsureLocale();
     out = shown(text);
-    if (line_end) out += '\n';
+    if (end != LineEnd::kNone) out += '\n';
   } else {
     out = text;
-    if (line_end) out += "\r\n";
+    if (end == LineEnd::kCrLf) out += "\r\n";
+    if (end == LineEnd::kSystem) out += '\n';
   }
   std::fflush(stdout);
   return WriteAll(STDOUT_FILENO, out);
@@ -373,8 +374,8 @@ void TerminalDevice::Present(const ScreenGrid& grid) {
   if (open_) Draw();
 }
 
-bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
-  return WriteOrdinary(text, line_end, [](std::string_view cp437) {
+bool TerminalDevice::WritePlain(std::string_view text, LineEnd end) {
+  return WriteOrdinary(text, end, [](std::string_view cp437) {
     if (LocaleIsUtf8()) return Cp437ToUtf8(cp437);
     std::string out;
     for (const char ch : cp437) out += StandIn(static_cast<uint8_t>(ch));
@@ -382,8 +383,8 @@ bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
   });
 }
 
-bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
-  return WriteOrdinary(text, line_end, AsLocaleShows);
+bool TerminalDevice::WriteLocal(std::string_view text, LineEnd end) {
+  return WriteOrdinary(text, end, AsLocaleShows);
 }
 
 bool TerminalDevice::PlainIsUtf8() {

@@ -44,8 +44,8 @@ class TerminalDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override;
   bool OutputIsTerminal() override;
-  bool WritePlain(std::string_view text, bool line_end) override;
-  bool WriteLocal(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, LineEnd end) override;
+  bool WriteLocal(std::string_view text, LineEnd end) override;
   bool PlainIsUtf8() override;
 
  private:

@@ -264,11 +264,13 @@ bool WindowsConsoleDevice::WriteOut(std::wstring wide, std::string bytes, bool l
   return written;
 }
 
-bool WindowsConsoleDevice::WritePlain(std::string_view text, bool line_end) {
-  return WriteOut(IsConsole(out_) ? Wide(text) : std::wstring(), std::string(text), line_end);
+// Every line ends with CR LF, as the system's own lines do.
+bool WindowsConsoleDevice::WritePlain(std::string_view text, LineEnd end) {
+  return WriteOut(IsConsole(out_) ? Wide(text) : std::wstring(), std::string(text),
+                  end != LineEnd::kNone);
 }
 
-bool WindowsConsoleDevice::WriteLocal(std::string_view text, bool line_end) {
+bool WindowsConsoleDevice::WriteLocal(std::string_view text, LineEnd end) {
   std::wstring wide;
   if (IsConsole(out_) && !text.empty()) {
     wide.resize(text.size());
@@ -276,7 +278,7 @@ bool WindowsConsoleDevice::WriteLocal(std::string_view text, bool line_end) {
                                       wide.data(), static_cast<int>(wide.size()));
     wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
   }
-  return WriteOut(wide, std::string(text), line_end);
+  return WriteOut(wide, std::string(text), end != LineEnd::kNone);
 }
 
 bool WindowsConsoleDevice::PlainIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }

@@ -40,8 +40,8 @@ class WindowsConsoleDevice : public ConsoleDevice {
   double Now() override;
   bool Redirected() override;
   bool OutputIsTerminal() override;
-  bool WritePlain(std::string_view text, bool line_end) override;
-  bool WriteLocal(std::string_view text, bool line_end) override;
+  bool WritePlain(std::string_view text, LineEnd end) override;
+  bool WriteLocal(std::string_view text, LineEnd end) override;
   bool PlainIsUtf8() override;
 
   // For the control handler: whether Ctrl+C or Ctrl+Break is taken here
