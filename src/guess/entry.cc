@@ -1,5 +1,5 @@
 // Typing a guess into the row in play, with the give-up prompt and the
-// flashing rejection message on the message line (row 23, columns 3-19).
+// flashing rejection message on the message line (kMessageLine, 17 columns).
 #include <cmath>
 
 #include "bank/bank.h"
@@ -14,7 +14,7 @@ constexpr float kFlashStep = 0.25f;
 constexpr int kEntryColor = 15;
 constexpr int kMessageColor = 7;
 
-constexpr std::string_view kPrompt = "Give up (Y/N)?   ";
+constexpr std::string_view kPrompt = kGiveUpPrompt;
 constexpr std::string_view kNotInBank = "Not in word bank!";
 constexpr std::string_view kBlank = "                 ";  // as long as the others
 
@@ -25,7 +25,7 @@ constexpr char kEsc = 27;
 
 void WriteMessage(std::string_view text) {
   SetColor(kMessageColor);
-  MoveCursor(23, 3);
+  MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(text);
 }
 
@@ -51,7 +51,7 @@ bool GiveUpPrompt() {
     if (answer == "N" || answer == Text(1, kEsc)) break;
   }
   HelpKeyCheck();
-  MoveCursor(23, 3);
+  MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(kBlank);
   return false;
 }
@@ -94,7 +94,7 @@ int16_t ReadGuess() {
         if (FindWord(entry) >= 0) {
           accepted = true;
           HelpKeyCheck();
-          MoveCursor(23, 3);
+          MoveCursor(kMessageLine.row, kMessageLine.col);
           PutText(kBlank);
         } else {
           FlashNotInBank();

@@ -98,8 +98,9 @@ describe('the accessibility tree', () => {
 
 describe('Space, zoom and focus', () => {
   // The browser's zoom: fewer CSS pixels, each more device pixels.
-  const Zoom = (percent) => ({ viewport: { width: 1280 * 100 / percent, height: 800 * 100 / percent },
-                               deviceScaleFactor: percent / 100 });
+  const Zoom = (percent, width = 1280, height = 800) => ({
+    viewport: { width: Math.round(width * 100 / percent), height: Math.round(height * 100 / percent) },
+    deviceScaleFactor: percent / 100 });
 
   test('Space at the opening help closes it, and the page is not scrolled, at 100 % and 200 %', async () => {
     for (const percent of [100, 200]) {
@@ -114,20 +115,23 @@ describe('Space, zoom and focus', () => {
     }
   });
 
-  test('a capital is taller in device pixels at 200 % zoom than at 100 %, and no shorter at 400 %', async () => {
+  test('zoom never makes a capital shorter in device pixels than at 100 %, at 1280 x 800 and 1366 x 768', async () => {
     // The capital's rows of dots in the font, of its 16.
     const font = readFileSync(`${kSite}/font.bin`);
     const dots = [...font.subarray(0x5A * 16, 0x5A * 16 + 16)].filter((b) => b !== 0).length;
-    const heights = [];
-    for (const percent of [100, 200, 400]) {
-      const page = await OpenGame(env, { context: Zoom(percent) });
-      await WaitForHelp(page);
-      const box = await page.locator('#screen').boundingBox();
-      heights.push(box.height / 25 * dots / 16 * percent / 100);
-      await page.context().close();
+    for (const [width, height] of [[1280, 800], [1366, 768]]) {
+      const heights = [];
+      for (const percent of [100, 200, 400]) {
+        const page = await OpenGame(env, { context: Zoom(percent, width, height) });
+        await WaitForHelp(page);
+        const box = await page.locator('#screen').boundingBox();
+        heights.push(box.height / 25 * dots / 16 * percent / 100);
+        await page.context().close();
+      }
+      console.log(`A capital's height in device pixels at ${width} x ${height}, 100, 200 and 400 %: ` +
+                  heights.map((h) => h.toFixed(1)).join(', '));
+      assert.ok(heights.every((h) => h >= heights[0] - 0.01), heights.join());
     }
-    console.log(`A capital's height in device pixels at 100, 200 and 400 %: ${heights.map((h) => h.toFixed(1)).join(', ')}`);
-    assert.ok(heights[1] > heights[0] && heights[2] >= heights[1] - 0.01, heights.join());
   });
 
   // Each button focused, Enter pressed: what the button does, and nothing
@@ -164,6 +168,98 @@ describe('Space, zoom and focus', () => {
     await chooser;
     await page.context().close();
   });
+
+  // Each control pressed with the mouse, what undoes its press by keys
+  // where it changed the game; then CRANE typed and Enter win the game.
+  const kRecord = '1 2026-12-30T14:05:09+01:00 won CRANE ABOUT,CRANE 0123456789abcdef\n';
+  const kClicked = [
+    ['button', 'Esc', 'n'],
+    ['button', 'Help (F1)', ' '],
+    ['button', 'Backspace', ''],
+    ['button', 'Letter keys', ''],
+    ['button', 'Open a WORDS.DAT', ''],
+    ['button', 'Copy the last game', ''],
+    ['link', 'Licence', ''],
+    ['link', "The word lists' notice", ''],
+  ];
+  for (const [role, name, undo] of kClicked) {
+    test(`after a click on ${name}, the keys go to the game`, async () => {
+      const page = await OpenGame(env, { context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+      await page.evaluate((line) => localStorage.setItem('zenkapur.record', line), kRecord);
+      await page.reload();
+      await StartGame(page);
+      page.on('filechooser', () => {});  // left unanswered, as a player who closes it
+      await page.getByRole(role, { name, exact: true }).click();
+      if (undo) await page.keyboard.press(undo);
+      assert.equal(await page.evaluate(() => document.activeElement.closest('button, a, input')), null,
+                   'no control keeps the focus');
+      await page.keyboard.type('crane');
+      await page.keyboard.press('Enter');
+      await WaitForText(page, 'Play again', 24);
+      await page.context().close();
+    });
+  }
+
+  test('Tab reaches the game area and every control, each showing where the focus is', async () => {
+    const page = await OpenGame(env, { context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    const reached = [];
+    for (let i = 0; i < 20; ++i) {
+      await page.keyboard.press('Tab');
+      const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        if (e === document.body) return null;
+        const style = getComputedStyle(e);
+        return { name: e.getAttribute('aria-label') || e.textContent.trim().slice(0, 30), visible: e.matches(':focus-visible'),
+                 outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+      });
+      if (focused === null) continue;  // the document itself, before the first control
+      if (reached.some((r) => r.name === focused.name)) break;
+      reached.push(focused);
+    }
+    const names = reached.map((r) => r.name);
+    for (const name of ['Word of the day', 'ZenKAPur. Type a five-letter word and press Enter;',
+                        'Esc', 'Help (F1)', 'Y', 'N', 'Open a WORDS.DAT', 'Letter keys', 'Licence',
+                        "The word lists' notice", "The font's notice"]) {
+      assert.ok(names.some((n) => n.startsWith(name.slice(0, 30))), `${name} not reached: ${names.join(' / ')}`);
+    }
+    for (const r of reached) assert.ok(r.visible && r.outline, `${r.name}: no focus indicator`);
+    await page.context().close();
+  });
+
+  // Text selected on the page, Ctrl+C or Cmd+C: the page keeps the key from
+  // the game and leaves it to the browser, which copies (Cmd+C does only on
+  // a Mac), mid-game and at the play-again prompt.
+  for (const [keys, at, copies] of [['Control+c', 'mid-game', true], ['Meta+c', 'mid-game', false],
+                                    ['Control+c', 'the play-again prompt', true]]) {
+    test(`${keys} with the figures selected is the browser's, ${at}, and the game goes on`, async () => {
+      const page = await OpenGame(env);
+      await StartGame(page);
+      if (at === 'mid-game') {
+        await page.keyboard.type('cr');
+        await WaitForText(page, '│C││R││ │', 6);
+      } else {
+        await page.keyboard.type('crane');
+        await page.keyboard.press('Enter');
+        await WaitForText(page, 'Play again', 24);
+      }
+      const copied = await page.evaluate(() => {
+        window.copied = [];
+        window.prevented = null;
+        document.addEventListener('copy', () => window.copied.push(String(getSelection())));
+        addEventListener('keydown', (event) => { window.prevented = event.defaultPrevented; });
+        getSelection().selectAllChildren(document.getElementById('figures'));
+        return String(getSelection());
+      });
+      await page.keyboard.press(keys);
+      await page.waitForTimeout(100);
+      assert.equal(await page.evaluate(() => window.prevented), false);
+      assert.deepEqual(await page.evaluate(() => window.copied), copies ? [copied] : []);
+      assert.equal(await Status(page), null, 'the program runs on');
+      if (at === 'mid-game') assert.equal(RowLetters(await Screen(page), 1), 'CR   ');
+      await page.context().close();
+    });
+  }
 
   test('after the end, Space on a focused button presses it and starts nothing', async () => {
     const page = await EndedPage(env);

@@ -9,8 +9,9 @@ namespace {
 // clang-format off
 EM_JS(void, JsOpen, (), { Module.zenkapurPage.open(); });
 EM_JS(void, JsClose, (), { Module.zenkapurPage.close(); });
-EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear), {
-  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0);
+EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear, const char* shown, int length), {
+  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0,
+                            length > 0 ? JSON.parse(UTF8ToString(shown, length)) : null);
 });
 EM_JS(void, JsWrite, (const char* utf8, int length, int line_end), {
   Module.zenkapurPage.write(UTF8ToString(utf8, length), line_end != 0);
@@ -32,7 +33,9 @@ EM_JS(double, JsNow, (), {
 
 void PageOpen() { JsOpen(); }
 void PageClose() { JsClose(); }
-void PagePaint(const uint8_t* cells, int count, bool clear) { JsPaint(cells, count, clear ? 1 : 0); }
+void PagePaint(const uint8_t* cells, int count, bool clear, std::string_view shown_json) {
+  JsPaint(cells, count, clear ? 1 : 0, shown_json.data(), static_cast<int>(shown_json.size()));
+}
 void PageWrite(std::string_view utf8, bool line_end) {
   JsWrite(utf8.data(), static_cast<int>(utf8.size()), line_end ? 1 : 0);
 }
