@@ -105,10 +105,12 @@ bool ShowsAt(const ScreenGrid& grid, int row, int col, std::string_view text) {
 int ShownCounter(const ScreenGrid& grid) {
   const int row = kCounterLine.row;
   const int col = kCounterLine.col;
-  if (!ShowsAt(grid, row, col, kCounterLeft)) return 0;
-  const int at = col + static_cast<int>(kCounterLeft.size());
+  const Text left = Cp437(kCounterLeft);
+  if (!ShowsAt(grid, row, col, left)) return 0;
+  const int at = col + static_cast<int>(left.size());
   for (int n = 1; n <= 6; ++n)
-    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, kCounterRight)) return n;
+    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, Cp437(kCounterRight)))
+      return n;
   return 0;
 }
 
@@ -116,7 +118,7 @@ bool PanelShown(const ScreenGrid& grid) {
   for (int n = 0; n < 26; ++n) {
     const CellPlace letter = PanelLetterCell(n);
     if (!ShowsAt(grid, letter.row, letter.col, Text(1, static_cast<char>('A' + n))) ||
-        !ShowsAt(grid, letter.row - 1, letter.col - 1, kTileTop.substr(0, 1)))
+        !ShowsAt(grid, letter.row - 1, letter.col - 1, Cp437(kTileTop).substr(0, 1)))
       return false;
   }
   return true;
