@@ -21,7 +21,9 @@ Text LocalTimeStamp();
 
 // Adds `line` (LF included) to the end of the record, as RecordAppendBytes
 // has it. The folders are made for the player only. False when anything was
-// refused; `refused` then names the record and, as its note, why.
+// refused; `refused` then names the record and, as its note, why. Whether a
+// game can be kept is decided first as ReadRecord decides it, so that the
+// game and /stats give the same reason.
 bool AppendToRecord(std::string_view line, RecordPlace* refused = nullptr);
 
 // What was appended is made durable; before the next game starts. Costs

@@ -77,6 +77,9 @@ class ConsoleDevice {
   virtual bool WriteLocal(std::string_view text, LineEnd end) {
     return WritePlain(Cp437(text), end);
   }
+  // A note for standard error (which may name a path) as WriteLocal shows
+  // a text where standard error goes.
+  virtual Text ErrorText(std::string_view text) { return Text(text); }
   // Ordinary output shows UTF-8 text: a UTF-8 locale, or the page.
   virtual bool PlainIsUtf8() = 0;
   // Seconds since 1970-01-01 00:00 UTC, whose local date is today's.

@@ -387,6 +387,12 @@ bool TerminalDevice::WriteLocal(std::string_view text, LineEnd end) {
   return WriteOrdinary(text, end, AsLocaleShows);
 }
 
+Text TerminalDevice::ErrorText(std::string_view text) {
+  if (!IsTerminal(STDERR_FILENO)) return Text(text);
+  EnsureLocale();
+  return AsLocaleShows(text);
+}
+
 bool TerminalDevice::PlainIsUtf8() {
   EnsureLocale();
   return LocaleIsUtf8();

@@ -46,6 +46,7 @@ class TerminalDevice : public ConsoleDevice {
   bool OutputIsTerminal() override;
   bool WritePlain(std::string_view text, LineEnd end) override;
   bool WriteLocal(std::string_view text, LineEnd end) override;
+  Text ErrorText(std::string_view text) override;
   bool PlainIsUtf8() override;
 
  private:
