@@ -297,6 +297,8 @@ LocalDate LocalDateAt(int64_t unix_time) {
 
 void ShowCaption(std::string_view text) { gDevice->Caption(text); }
 
+bool HardModeChosen() { return gDevice->HardModeChosen(); }
+
 void SeedRandom(double x) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);

@@ -38,6 +38,7 @@ class BrowserDevice : public ConsoleDevice {
   bool WriteLocal(std::string_view text, LineEnd end) override;
   bool PlainIsUtf8() override { return true; }
   void Caption(std::string_view text) override;
+  bool HardModeChosen() override;
 
   // A keydown or a tap from the page; true when the page should keep the
   // browser's own action from it.

@@ -21,6 +21,7 @@ EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
 EM_JS(void, JsCaption, (const char* utf8, int length), {
   Module.zenkapurPage.caption(UTF8ToString(utf8, length));
 });
+EM_JS(int, JsHard, (), { return Module.zenkapurPage.hard() ? 1 : 0; });
 EM_ASYNC_JS(void, JsWait, (int timeout_ms), { await Module.zenkapurPage.wait(timeout_ms); });
 EM_JS(double, JsNow, (), {
   const now = new Date();
@@ -44,3 +45,4 @@ void PageWake() { JsWake(); }
 void PageRecorded() { JsRecorded(); }
 void PageCaption(std::string_view utf8) { JsCaption(utf8.data(), static_cast<int>(utf8.size())); }
 double PageNow() { return JsNow(); }
+bool PageHardMode() { return JsHard() != 0; }

@@ -52,6 +52,8 @@ void PageRecorded();
 void PageCaption(std::string_view utf8);
 // The page's local time of day, in seconds since midnight.
 double PageNow();
+// hard(): the page's "Hard mode" switch is on.
+bool PageHardMode();
 
 // ---- The program's exports (Module._NAME), called by the page
 
