@@ -104,7 +104,7 @@ int16_t ReadGuess() {
       } else if (code == kEnter && count == 5) {
         HelpKeyCheck();
         if (FindWord(entry) < 0) {
-          FlashRefusal(kNotInBank);
+          FlashRefusal(Text(kNotInBank));
         } else if (const Text broken = HardModeRefusal(entry); !broken.empty()) {
           FlashRefusal(broken);
         } else {
