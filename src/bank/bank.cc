@@ -25,8 +25,20 @@ std::string_view Entry(std::string_view bank, int index) {
 
 }  // namespace
 
-void LoadWordBank() {
-  Text text = ReadBankFile();
+BankRead ReadWordBankAhead() {
+  BankRead read;
+  const FailureHold hold;
+  try {
+    read.text = ReadBankFile();
+  } catch (HeldFailure& failure) {
+    read.failure = std::move(failure);
+  }
+  return read;
+}
+
+void LoadWordBank(std::optional<BankRead> ahead) {
+  if (ahead && ahead->failure) FailureReport(ahead->failure->text, ahead->failure->place);
+  Text text = ahead ? std::move(ahead->text) : ReadBankFile();
   const auto length = static_cast<int32_t>(text.size());
   WordBank.BankText = std::move(text);
   WordBank.LastIndex = static_cast<int16_t>((length - 1) / static_cast<int32_t>(kEntrySize));
