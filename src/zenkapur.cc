@@ -12,11 +12,16 @@
 #include "display/display.h"
 #include "record/record.h"
 #include "record/record_file.h"
+#include "system/browser/browser_system.h"
 #elif defined(_WIN32)
 #include "display/console/windows/windows_console.h"
+#include "system/windows/windows_system.h"
+using PlatformSystem = WindowsSystem;
 using PlatformConsole = WindowsConsoleDevice;
 #else
 #include "display/console/terminal/terminal.h"
+#include "system/posix/posix_system.h"
+using PlatformSystem = PosixSystem;
 using PlatformConsole = TerminalDevice;
 #endif
 
@@ -72,6 +77,8 @@ Text JsonArray(int count, Each each) {
 // program once for each start, in a fresh instance, with the query string
 // as the command tail.
 extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
+  BrowserSystem system;
+  UseSystem(&system);
   BrowserDevice console;
   UseConsoleDevice(&console);
   const char* const argv[] = {"zenkapur", tail};
@@ -105,7 +112,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_palette() {
 namespace {
 
 int64_t Today() {
-  const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
+  BrowserSystem system;
+  const LocalDate date = LocalDateAt(system.UnixTime());
   return DayNumber(date.year, date.month, date.day);
 }
 
@@ -143,6 +151,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
 }
 #else
 int main(int argc, char** argv) {
+  PlatformSystem system;
+  UseSystem(&system);
   PlatformConsole console;
   UseConsoleDevice(&console);
   return RunProgram(CommandTail(argc, argv));

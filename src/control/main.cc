@@ -15,6 +15,7 @@
 #include "display/display.h"
 #include "guess/guess.h"
 #include "record/record_file.h"
+#include "system/system.h"
 
 namespace {
 

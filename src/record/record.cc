@@ -185,6 +185,12 @@ Text NotKeptText(int64_t games, const RecordPlace& refused) {
   return text + ": " + refused.note;
 }
 
+Text LocalTimeStamp() {
+  const LocalTime t = LocalTimeAt(CurrentSystem().UnixTime());
+  if (t.month == 0) return "";
+  return TimeStamp(t.year, t.month, t.day, t.hour, t.minute, t.second, t.offset);
+}
+
 Text BankIdentity(std::string_view bank_bytes) {
   Text identity;
   AppendDigits(identity, BankHash(bank_bytes), 16, 16);

@@ -56,6 +56,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/system.h"
 #include "text/text.h"
 
 // Longer lines are counted as not understood without being looked into.
@@ -91,6 +92,9 @@ struct FinishedGame {
 // The when field for a local time; offset_seconds east of UTC.
 Text TimeStamp(int64_t year, int month, int day, int hour, int minute, int second,
                int offset_seconds);
+// The when field of the system's instant now, the instant the day is read
+// from too (system.h); empty where the system has no local time for it.
+Text LocalTimeStamp();
 Text BankIdentity(std::string_view bank_bytes);
 
 // The game's line, LF included.

@@ -16,9 +16,6 @@
 
 #include "record/record.h"
 
-// The local date and time now, as the when field of a line.
-Text LocalTimeStamp();
-
 // Adds `line` (LF included) to the end of the record, as RecordAppendBytes
 // has it. The folders are made for the player only. False when anything was
 // refused; `refused` then names the record and, as its note, why.

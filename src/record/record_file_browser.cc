@@ -107,20 +107,9 @@ EM_JS(void, StorageCopy, (char* out, int length), {
   Module.zenkapurRecordBytes = null;
   HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
 });
-EM_JS(void, LocalTime, (int* fields), {
-  const now = new Date();
-  HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds(), Math.round(-now.getTimezoneOffset() * 60)], fields >> 2);
-});
 // clang-format on
 
 }  // namespace
-
-Text LocalTimeStamp() {
-  int f[7];
-  LocalTime(f);
-  return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
-}
 
 bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   const int last = StorageLastByte();

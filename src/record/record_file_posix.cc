@@ -209,14 +209,6 @@ std::string WhyNotWritable(const std::string& state, int folder, int fd, int64_t
 
 }  // namespace
 
-Text LocalTimeStamp() {
-  const time_t now = time(nullptr);
-  struct tm local;
-  if (localtime_r(&now, &local) == nullptr) return "";
-  return TimeStamp(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                   local.tm_min, local.tm_sec, static_cast<int>(local.tm_gmtoff));
-}
-
 bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   SettleRecord();
   const Where where = Locate();

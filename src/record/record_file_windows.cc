@@ -116,22 +116,6 @@ OVERLAPPED At(int64_t offset) {
 
 }  // namespace
 
-Text LocalTimeStamp() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  TIME_ZONE_INFORMATION zone;
-  const DWORD kind = GetTimeZoneInformation(&zone);
-  LONG bias = zone.Bias;
-  if (kind == TIME_ZONE_ID_DAYLIGHT)
-    bias += zone.DaylightBias;
-  else if (kind == TIME_ZONE_ID_STANDARD)
-    bias += zone.StandardBias;
-  else if (kind == TIME_ZONE_ID_INVALID)
-    bias = 0;
-  return TimeStamp(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                   static_cast<int>(-bias) * 60);
-}
-
 bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   SettleRecord();
   RecordPlace why;

@@ -2,7 +2,8 @@
 #
 # One folder, one library: fails when a library of the game takes a source
 # from outside its folder or from a folder of another library, when its
-# folder is not named after it (zenkapur_X in a folder X) or holds a second
+# folder is not named after it (zenkapur_X in a folder X, or zenkapur_P_X in
+# a folder X below P, where two leaves share a name) or holds a second
 # library, and when a file under src/ lies in no library's folder (the
 # game's own sources aside, which src/ holds alone). LIBRARIES holds a line
 # for each library: its name, its folder and its sources, separated by "|".
@@ -44,7 +45,9 @@ endfunction()
 foreach(name IN LISTS names)
   set(folder "${folder_of_${name}}")
   cmake_path(GET folder FILENAME leaf)
-  if(NOT name STREQUAL "zenkapur_${leaf}")
+  cmake_path(GET folder PARENT_PATH parent)
+  cmake_path(GET parent FILENAME parent_leaf)
+  if(NOT name STREQUAL "zenkapur_${leaf}" AND NOT name STREQUAL "zenkapur_${parent_leaf}_${leaf}")
     string(APPEND failures "${name} is built in ${folder}, a folder not named after it\n")
   endif()
   list(FIND folders "${folder}" first)

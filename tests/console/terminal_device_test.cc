@@ -18,6 +18,7 @@
 #include <string>
 
 #include "display/console/terminal/terminal.h"
+#include "system/posix/posix_system.h"
 #include "support/pty/pty_session.h"
 #include "support/screen_text.h"
 
@@ -409,9 +410,9 @@ TEST(TerminalDevice, PlainOutput) {
   for (const auto& c : cases) {
     auto child = Start({.locale = c.locale}, [redirected = c.redirected](int report) {
       if (redirected) dup2(report, STDOUT_FILENO);
-      TerminalDevice device;
-      device.WritePlain("\xcd\x01", false);
-      device.WritePlain("A", true);
+      PosixSystem system;
+      system.WritePlain("\xcd\x01", false);
+      system.WritePlain("A", true);
     });
     ASSERT_TRUE(child);
     EXPECT_EQ(WaitExit(*child), 0);

@@ -98,7 +98,7 @@ class Daily : public ScratchDirTest {
       for (size_t i = 0; i < key.size(); ++i) device.PressAfter(i == 0 ? 1 : 0.05, key.substr(i, 1));
     }
     ResetConsole();
-    device.plain.clear();
+    system.plain.clear();
     device.opens = 0;
     const char* const argv[] = {"zenkapur", tail.c_str()};
     try {
@@ -151,7 +151,7 @@ TEST_F(Daily, PlaysTheDaysWordFirstThenDrawsAtRandom) {
   EXPECT_EQ(Fields(lines[1]), "1 won RADIO RADIO " + id);
   EXPECT_EQ(captions, (std::vector<Text>{"", "Word of the day #5", ""}));
   // Once the program has ended, the day's summary on the ordinary screen.
-  EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+  EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
 }
 
 // Nothing on the screen tells the day's game from any other.
@@ -176,7 +176,7 @@ TEST_F(Daily, AnOrdinaryGameIsNoDay) {
   ASSERT_EQ(Play("", {"crane"}), 0);
   ASSERT_EQ(RecordLines().size(), 1u);
   EXPECT_EQ(Fields(RecordLines()[0]), "1 won CRANE CRANE " + BankIdentity(kBank));
-  EXPECT_EQ(device.plain, "") << "only a day's word leaves its summary";
+  EXPECT_EQ(system.plain, "") << "only a day's word leaves its summary";
   EXPECT_EQ(device.caption, "");
 }
 
@@ -184,17 +184,17 @@ TEST_F(Daily, AnOrdinaryGameIsNoDay) {
 // time to the next word, on the ordinary screen, the screen never taken.
 TEST_F(Daily, AFinishedDayPlaysNothing) {
   ASSERT_EQ(Play("/daily", {"crane", "world"}), 0);
-  device.unix_time = kDay5Noon + 3 * 3600 + 1;  // 15:00:01
+  system.unix_time = kDay5Noon + 3 * 3600 + 1;  // 15:00:01
   EXPECT_EQ(Run(" /DAILY", {}), 0);
   EXPECT_EQ(device.opens, 0);
   std::string want =
       "The word of the day #5 is done: won at try 2.\n\nZenKAPur #5 2/6\n⬛🟨⬛⬛⬛\n🟩🟩🟩🟩🟩\n\n";
   if (ZonesApply()) want += "The next word comes in 9 h.\n";
-  EXPECT_EQ(device.plain.substr(0, want.size()), want);
+  EXPECT_EQ(system.plain.substr(0, want.size()), want);
   EXPECT_EQ(RecordLines().size(), 1u);
 
   // The next day plays its own word.
-  device.unix_time = kDay5Noon + 12 * 3600;  // 2027-01-06 00:00 UTC
+  system.unix_time = kDay5Noon + 12 * 3600;  // 2027-01-06 00:00 UTC
   if (ZonesApply()) {
     ASSERT_EQ(GiveUp("/daily"), 0);
     EXPECT_EQ(End(), "  The word was RADIO");
@@ -212,18 +212,18 @@ TEST_F(Daily, TheTimeToTheNextWord) {
   } cases[] = {{0, "12 h"}, {11 * 3600 + 59 * 60 + 59, "1 min"}, {11 * 3600 + 15 * 60, "45 min"},
                {-11 * 3600 - 1800, "23 h 30 min"}, {-12 * 3600, "24 h"}};
   for (const auto& c : cases) {
-    device.unix_time = kDay5Noon + c.after_noon;
+    system.unix_time = kDay5Noon + c.after_noon;
     EXPECT_EQ(Run("/daily", {}), 0);
-    EXPECT_NE(device.plain.find("The next word comes in " + std::string(c.left) + ".\n"),
+    EXPECT_NE(system.plain.find("The next word comes in " + std::string(c.left) + ".\n"),
               std::string::npos)
-        << device.plain;
+        << system.plain;
   }
 }
 
 TEST_F(Daily, ADayLeftUnfinishedPlaysAgain) {
   EXPECT_EQ(Run("/daily", {"x", "wor", key_texts::kCtrlC}), 0);
   EXPECT_EQ(RecordLines().size(), 0u) << "nothing kept";
-  EXPECT_EQ(device.plain, "");
+  EXPECT_EQ(system.plain, "");
   ASSERT_EQ(GiveUp("/daily"), 0);
   EXPECT_EQ(device.opens, 1);
   EXPECT_EQ(End(), "  The word was WORLD");
@@ -242,7 +242,7 @@ TEST_F(Daily, ARecordThatCannotBeReadPlays) {
 TEST_F(Daily, AnEmptyBankFailsAsAnyFirstGame) {
   WriteBank("ABCD");
   EXPECT_EQ(Run("/daily", {"x", "x"}), 255);
-  EXPECT_EQ(device.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
+  EXPECT_EQ(system.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
   EXPECT_EQ(RecordLines().size(), 0u);
 }
 
@@ -270,7 +270,7 @@ TEST_F(Daily, LocalMidnightAndZones) {
   };
   for (const Case& c : cases) {
     Zone(c.tz);
-    device.unix_time = c.at;
+    system.unix_time = c.at;
     const LocalDate date = LocalDateNow();
     EXPECT_EQ(DayNumber(date.year, date.month, date.day), c.day) << c.tz << " " << c.at;
     EXPECT_EQ(date.seconds_left, c.seconds_left) << c.tz << " " << c.at;
@@ -284,7 +284,7 @@ TEST_F(Daily, LocalMidnightAndZones) {
 TEST_F(Daily, TheNextWordOnADayOfSummerTime) {
   if (!ZonesApply()) GTEST_SKIP() << "the zone is node's";
   Zone("CET-1CEST,M3.5.0,M10.5.0/3");
-  device.unix_time = 1806188400;  // 2027-03-28 00:00 CET, an hour lost at 02:00
+  system.unix_time = 1806188400;  // 2027-03-28 00:00 CET, an hour lost at 02:00
   EXPECT_EQ(LocalDateNow().seconds_left, 23 * 3600);
 }
 
@@ -391,17 +391,17 @@ TEST(ShareText, EachResultInUnicodeAndAscii) {
 // /share prints the last finished game, as the locale shows it.
 TEST_F(Daily, ShareAfterALossAndAGiveUp) {
   EXPECT_EQ(Run("/share", {}), 0);
-  EXPECT_EQ(device.plain, "No finished game to share yet.\n");
+  EXPECT_EQ(system.plain, "No finished game to share yet.\n");
   ASSERT_EQ(Play("/daily", {"crane", "house", "level", "radio", "house", "level"}), 0);
   EXPECT_EQ(Run("/SHARE", {}), 0);
   EXPECT_EQ(device.opens, 0);
-  EXPECT_EQ(device.plain,
+  EXPECT_EQ(system.plain,
             "ZenKAPur #5 X/6\n⬛🟨⬛⬛⬛\n⬛🟩⬛⬛⬛\n🟨⬛⬛⬛🟨\n🟨⬛🟨⬛🟨\n⬛🟩⬛⬛⬛\n🟨⬛⬛⬛🟨\n");
   device.fractions = {0.25f};
   ASSERT_EQ(Run("", {"x", "crane\r", key_texts::kEsc, "y", "n"}), 0);
-  device.utf8 = false;
+  system.utf8 = false;
   EXPECT_EQ(Run("/share", {}), 0);
-  EXPECT_EQ(device.plain, "ZenKAPur given up after 1 try\n....#\n");
+  EXPECT_EQ(system.plain, "ZenKAPur given up after 1 try\n....#\n");
 }
 
 // A week of words of the day: won, lost, missed, won, won; then /stats and
@@ -419,15 +419,15 @@ TEST_F(Daily, AWeekOfDays) {
   };
   for (size_t d = 0; d < days.size(); ++d) {
     if (days[d].empty()) continue;
-    device.unix_time = noon + static_cast<int64_t>(d) * 86400;
+    system.unix_time = noon + static_cast<int64_t>(d) * 86400;
     ASSERT_EQ(Play("/daily", days[d]), 0) << "day " << d + 1;
   }
-  EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+  EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
   EXPECT_EQ(Run("/stats", {}), 0);
-  std::istringstream stats(device.plain);
+  std::istringstream stats(system.plain);
   std::vector<std::string> lines;
   for (std::string line; std::getline(stats, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 21u) << device.plain;
+  ASSERT_EQ(lines.size(), 21u) << system.plain;
   lines.erase(lines.begin() + 19);  // where the record is
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Games played         4", "Won                  3 (75%)",
@@ -441,12 +441,12 @@ TEST_F(Daily, AWeekOfDays) {
                        "Won at try 5  0", "Won at try 6  0",
                        "Not won       #################### 1 (lost 1, given up 0)", "",
                        "Lines not understood: 0"}))
-      << device.plain;
+      << system.plain;
   EXPECT_EQ(Run("/share", {}), 0);
-  EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+  EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
   EXPECT_EQ(Run("/daily", {}), 0);
   EXPECT_EQ(device.opens, 0);
-  EXPECT_EQ(device.plain.substr(0, 46), "The word of the day #5 is done: won at try 1.\n");
+  EXPECT_EQ(system.plain.substr(0, 46), "The word of the day #5 is done: won at try 1.\n");
 }
 
 }  // namespace

@@ -154,8 +154,11 @@ TEST(RecordLine, TimeAndBank) {
   EXPECT_EQ(BankIdentity("a"), "af63dc4c8601ec8c");
   EXPECT_EQ(BankIdentity("foobar"), "85944171f73967e8");
   FinishedGame game;
+  ScriptedSystem system;
+  UseSystem(&system);
   EXPECT_TRUE(ReadRecordLine(
       "1 " + LocalTimeStamp() + " won CRANE CRANE " + BankIdentity("CRANE"), game));
+  UseSystem(nullptr);
 }
 
 // The game to share is the last one that can be read, wherever the text

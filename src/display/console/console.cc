@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <deque>
 
 #include "display/console/console.h"
 #include "display/console/console_state.h"
 #include "display/console/device.h"
+#include "system/system.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ size_t& gBeforeRequest = gConsole.before_request;
 // Kept when a test resets the console: the device is the test's, and the
 // random source goes on as seeded.
 ConsoleDevice* gDevice = nullptr;
+ConsoleTestHooks* gHooks = nullptr;
 std::vector<Text> gIncoming;
 uint64_t gRandom[4] = {1, 2, 3, 4};
 
@@ -141,9 +142,10 @@ uint64_t NextRandom() {
 }  // namespace
 
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
+void UseConsoleTestHooks(ConsoleTestHooks* hooks) { gHooks = hooks; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }
-bool OutputIsTerminal() { return gDevice->OutputIsTerminal(); }
+bool OutputIsTerminal() { return CurrentSystem().OutputIsTerminal(); }
 
 void SetTextMode() {
   EndClockStreak();
@@ -179,7 +181,7 @@ void MoveCursor(int row, int col) {
 void PutText(std::string_view s) {
   EndClockStreak();
   if (!gTextMode) {
-    KeepOutputError(gDevice->WritePlain(s, false));
+    KeepOutputError(CurrentSystem().WritePlain(s, false));
     return;
   }
   if (s.empty()) return;
@@ -198,7 +200,7 @@ void PutText(std::string_view s) {
 void PutLine(std::string_view s) {
   if (!gTextMode) {
     EndClockStreak();
-    KeepOutputError(gDevice->WritePlain(s, true));
+    KeepOutputError(CurrentSystem().WritePlain(s, true));
     return;
   }
   PutText(s);
@@ -207,7 +209,7 @@ void PutLine(std::string_view s) {
 
 void PutLocalLine(std::string_view s) {
   EndClockStreak();
-  KeepOutputError(gDevice->WriteLocal(s, true));
+  KeepOutputError(CurrentSystem().WriteLocal(s, true));
 }
 
 namespace {
@@ -268,30 +270,11 @@ float ClockSeconds() {
   Present();
   Ingest(gClockStreak ? kClockStepMs : 0);
   gClockStreak = gClockSincePoll = true;
-  const double now = gDevice->Now();
+  const double now = CurrentSystem().Now();
   return static_cast<float>(std::floor(now * 100.0) / 100.0);
 }
 
-bool PlainIsUtf8() { return gDevice->PlainIsUtf8(); }
-
-LocalDate LocalDateNow() { return LocalDateAt(gDevice->UnixTime()); }
-
-LocalDate LocalDateAt(int64_t unix_time) {
-  const auto now = static_cast<std::time_t>(unix_time);
-  const std::tm* found = std::localtime(&now);
-  if (found == nullptr) return {};
-  const std::tm local = *found;
-  std::tm next = local;
-  LocalDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0};
-  ++next.tm_mday;
-  next.tm_hour = next.tm_min = next.tm_sec = 0;
-  next.tm_isdst = -1;  // midnight may have another offset from UTC
-  const std::time_t midnight = std::mktime(&next);
-  date.seconds_left = midnight == static_cast<std::time_t>(-1)
-                          ? 86400 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)
-                          : static_cast<int64_t>(midnight - now);
-  return date;
-}
+bool PlainIsUtf8() { return CurrentSystem().PlainIsUtf8(); }
 
 void ShowCaption(std::string_view text) { gDevice->Caption(text); }
 
@@ -303,7 +286,7 @@ void SeedRandom(double x) {
 }
 
 float RandomFraction() {
-  if (float fixed; gDevice && gDevice->FixedFraction(fixed)) return fixed;
+  if (float fixed; gHooks && gHooks->FixedFraction(fixed)) return fixed;
   return static_cast<float>(NextRandom() >> 40) / 16777216.0f;
 }
 
@@ -321,9 +304,9 @@ void HelpKeyDisable() {
 
 void HelpKeyCheck() {
   if (!gBetweenReads.empty()) Classify(gBetweenReads);
-  if (gDevice) {
+  if (gHooks) {
     gIncoming.clear();
-    gDevice->AtCheckPoint(gIncoming);
+    gHooks->AtCheckPoint(gIncoming);
     Classify(gIncoming);
   }
   if (!gHelpKeyPending) return;

@@ -22,8 +22,8 @@ void PageClose();
 // where `clear` says so.
 void PagePaint(const uint8_t* cells, int count, bool clear);
 // write(text, lineEnd): plain output outside full screen (/about, /stats,
-// the failure report's reason), UTF-8.
-void PageWrite(std::string_view utf8, bool line_end);
+// the failure report's reason), UTF-8; the system's call
+// (system/browser/browser_system.cc).
 // wait(timeoutMs): a promise that settles at the next wake(), or after
 // `timeout_ms`; a negative timeout sets no timer. The program unwinds to the
 // browser until it settles.
@@ -35,8 +35,6 @@ void PageRecorded();
 // caption(text): a line above the canvas, never inside it (the word of
 // the day's number while it is played), UTF-8; an empty one takes it away.
 void PageCaption(std::string_view utf8);
-// The page's local time of day, in seconds since midnight.
-double PageNow();
 
 // ---- The program's exports (Module._NAME), called by the page
 
