@@ -1,6 +1,10 @@
 // A static file server for the site, on 127.0.0.1 and a free port: what any
 // static host does, with no special headers. For the tests, the bench and
-// tools/play web.
+// tools/play web. The tests may make it a host of another kind through
+// `host`, read at each request: `caching` 'no-store' (the default),
+// 'last-modified' (Last-Modified and 304s, no Cache-Control, as most plain
+// static servers send) or a Cache-Control value beside Last-Modified
+// ('max-age=600'); `delay`, in ms before each answer (Infinity: none).
 import { createReadStream, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -13,10 +17,17 @@ const kTypes = {
 };
 
 // Serves `root`; resolves with the server and its address once it listens.
-export function Serve(root, port = 0) {
+export function Serve(root, port = 0, host = {}) {
   const site = resolve(root);
   const server = createServer((request, response) => {
-    let size = -1, file = '';
+    const delay = host.delay || 0;
+    if (delay === Infinity) return;  // the answer never comes
+    if (delay > 0) return void setTimeout(() => Answer(request, response), delay);
+    Answer(request, response);
+  });
+  function Answer(request, response) {
+    if (response.destroyed) return;
+    let size = -1, file = '', modified = null;
     try {
       // A path that does not decode throws, and is not found.
       const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -24,20 +35,34 @@ export function Serve(root, port = 0) {
       file = normalize(join(site, path.endsWith('/') ? `${path}index.html` : path));
       if (file.startsWith(site + sep)) {
         const found = statSync(file);
-        if (found.isFile()) size = found.size;
+        if (found.isFile()) {
+          size = found.size;
+          modified = new Date(Math.floor(found.mtimeMs / 1000) * 1000);
+        }
       }
     } catch {}
     if ((request.method !== 'GET' && request.method !== 'HEAD') || size < 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
-      'Content-Length': size, 'Cache-Control': 'no-store',
-    });
+    const caching = host.caching || 'no-store';
+    const headers = { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+                      'Content-Length': size };
+    if (caching === 'no-store') {
+      headers['Cache-Control'] = 'no-store';
+    } else {
+      headers['Last-Modified'] = modified.toUTCString();
+      if (caching !== 'last-modified') headers['Cache-Control'] = caching;
+      const since = Date.parse(request.headers['if-modified-since'] || '');
+      if (since >= modified.getTime()) {
+        response.writeHead(304, { 'Last-Modified': headers['Last-Modified'] }).end();
+        return;
+      }
+    }
+    response.writeHead(200, headers);
     if (request.method === 'HEAD') response.end();
     else createReadStream(file).pipe(response);
-  });
+  }
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {

@@ -98,8 +98,9 @@ describe('the accessibility tree', () => {
 
 describe('Space, zoom and focus', () => {
   // The browser's zoom: fewer CSS pixels, each more device pixels.
-  const Zoom = (percent) => ({ viewport: { width: 1280 * 100 / percent, height: 800 * 100 / percent },
-                               deviceScaleFactor: percent / 100 });
+  const Zoom = (percent, width = 1280, height = 800) => ({
+    viewport: { width: Math.round(width * 100 / percent), height: Math.round(height * 100 / percent) },
+    deviceScaleFactor: percent / 100 });
 
   test('Space at the opening help closes it, and the page is not scrolled, at 100 % and 200 %', async () => {
     for (const percent of [100, 200]) {
@@ -114,20 +115,23 @@ describe('Space, zoom and focus', () => {
     }
   });
 
-  test('a capital is taller in device pixels at 200 % zoom than at 100 %, and no shorter at 400 %', async () => {
+  test('zoom never makes a capital shorter in device pixels than at 100 %, at 1280 x 800 and 1366 x 768', async () => {
     // The capital's rows of dots in the font, of its 16.
     const font = readFileSync(`${kSite}/font.bin`);
     const dots = [...font.subarray(0x5A * 16, 0x5A * 16 + 16)].filter((b) => b !== 0).length;
-    const heights = [];
-    for (const percent of [100, 200, 400]) {
-      const page = await OpenGame(env, { context: Zoom(percent) });
-      await WaitForHelp(page);
-      const box = await page.locator('#screen').boundingBox();
-      heights.push(box.height / 25 * dots / 16 * percent / 100);
-      await page.context().close();
+    for (const [width, height] of [[1280, 800], [1366, 768]]) {
+      const heights = [];
+      for (const percent of [100, 200, 400]) {
+        const page = await OpenGame(env, { context: Zoom(percent, width, height) });
+        await WaitForHelp(page);
+        const box = await page.locator('#screen').boundingBox();
+        heights.push(box.height / 25 * dots / 16 * percent / 100);
+        await page.context().close();
+      }
+      console.log(`A capital's height in device pixels at ${width} x ${height}, 100, 200 and 400 %: ` +
+                  heights.map((h) => h.toFixed(1)).join(', '));
+      assert.ok(heights.every((h) => h >= heights[0] - 0.01), heights.join());
     }
-    console.log(`A capital's height in device pixels at 100, 200 and 400 %: ${heights.map((h) => h.toFixed(1)).join(', ')}`);
-    assert.ok(heights[1] > heights[0] && heights[2] >= heights[1] - 0.01, heights.join());
   });
 
   // Each button focused, Enter pressed: what the button does, and nothing

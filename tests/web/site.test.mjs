@@ -1,9 +1,10 @@
 // The site as a player's browser keeps it: served from a sub-path of a
 // host, installable (chromium's own check), playable offline after one
-// visit, replaced by a new build on the next visit, and saying what to do
-// when opened as a file.
+// visit, a new build run by the second visit whatever the host says of
+// caching, a reload that waits on no network, and saying what to do when
+// opened as a file.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -12,7 +13,8 @@ import { chromium } from 'playwright-core';
 
 import { Serve } from '../../tools/serve.mjs';
 import {
-  Chromium, kBrowserArgs, kGiveUp, kPlayAgain, kSite, Launch, StartGame, WaitForEnd, WaitForText,
+  Chromium, kBrowserArgs, kGiveUp, kPlayAgain, kSite, Launch, ReturningVisit, StartGame, TwoBuilds,
+  WaitForEnd, WaitForText,
 } from './support.mjs';
 
 const kPath = 'games/zk/';
@@ -90,43 +92,75 @@ describe('installed and offline', () => {
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });
+});
 
-  test('a new build replaces the old cache on the next visit, and its page runs at once', async () => {
-    const site = join(root, 'second/');
-    cpSync(kSite, site, { recursive: true });
-    const serve = await Serve(site);
-    const context = await env.browser.newContext();
-    try {
-    const page = await context.newPage();
-    await page.goto(serve.url);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    const [old] = await Caches(page);
+describe('a returning player', () => {
+  // Each host as plain static servers are set up, and a build put up whole
+  // or its worker first (an upload under way): the visit, counted from the
+  // whole build being up, at which the new page first runs.
+  const kHosts = [
+    { caching: 'last-modified', upload: 'whole' },
+    { caching: 'max-age=600', upload: 'whole' },
+    { caching: 'last-modified', upload: 'worker first' },
+  ];
+  for (const { caching, upload } of kHosts) {
+    test(`runs a new build by the second visit, from a host that sends ${caching}, put up ${upload}; offline it plays the newest`, async () => {
+      const folder = mkdtempSync(join(tmpdir(), 'zenkapur-builds-'));
+      const builds = TwoBuilds(folder);
+      const served = await Serve(builds.first, 0, { caching });
+      const profile = join(folder, 'profile');
+      try {
+        const first = await ReturningVisit(profile, served.url);
+        assert.deepEqual(first, { second: false, caches: [builds.firstCache] });
+        if (upload === 'worker first') {
+          builds.PutUp(['sw.js']);
+          // Its files are not yet its build's: it is not installed, the old
+          // build plays on, online and off.
+          assert.deepEqual(await ReturningVisit(profile, served.url), first);
+          assert.deepEqual(await ReturningVisit(profile, served.url, { offline: true }), first);
+        }
+        builds.PutUp();
+        let ran = 0;
+        for (let visit = 1; visit <= 3 && ran === 0; ++visit) {
+          if ((await ReturningVisit(profile, served.url)).second) ran = visit;
+        }
+        console.log(`${caching}, put up ${upload}: the new build first ran at visit ${ran}`);
+        assert.ok(ran >= 1 && ran <= 2, `visit ${ran}`);
+        assert.deepEqual(await ReturningVisit(profile, served.url, { offline: true }),
+                         { second: true, caches: [builds.secondCache] });
+      } finally {
+        served.server.closeAllConnections();
+        await new Promise((resolve) => served.server.close(resolve));
+        rmSync(folder, { recursive: true, force: true });
+      }
+    });
+  }
 
-    // The second build: another page, and so another cache name.
-    const index = readFileSync(join(site, 'index.html'), 'utf8');
-    writeFileSync(join(site, 'index.html'),
-                  index.replace('</body>', '<script>window.secondBuild = true;</script>\n</body>'));
-    const worker = readFileSync(join(site, 'sw.js'), 'utf8');
-    assert.ok(worker.includes(old));
-    writeFileSync(join(site, 'sw.js'), worker.replace(old, 'zenkapur-second'));
-
-    await page.goto(serve.url);
-    await page.waitForFunction(() => window.secondBuild === true, null, { timeout: 5000 });
-    for (let tries = 0; (await Caches(page)).join() !== 'zenkapur-second'; ++tries) {
-      assert.ok(tries < 100, `caches ${await Caches(page)}`);
-      await page.waitForTimeout(100);
-    }
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForFunction(() => window.secondBuild === true, null, { timeout: 5000 });
-    await WaitForText(page, 'Guess the ZenKAPur in six tries.', 4);
-    } finally {
-      await context.close();
-      serve.server.closeAllConnections();
-      await new Promise((resolve) => serve.server.close(resolve));
-    }
-  });
+  // A reload with every file kept, whatever the network does.
+  for (const delay of [3000, Infinity]) {
+    test(`a reload shows the game within 1 s when ${delay === Infinity ? 'no answer comes' : 'every answer takes 3 s'}`, async () => {
+      const host = {};
+      const served = await Serve(kSite, 0, host);
+      const context = await env.browser.newContext();
+      try {
+        const page = await context.newPage();
+        await page.goto(served.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        host.delay = delay;
+        const started = Date.now();
+        await page.reload({ waitUntil: 'domcontentloaded' });
+        await WaitForText(page, 'Guess the ZenKAPur in six tries.', 4);
+        const took = Date.now() - started;
+        console.log(`Reload with ${delay} ms a response: the help in ${took} ms`);
+        assert.ok(took < 1000, `${took} ms`);
+      } finally {
+        await context.close();
+        served.server.closeAllConnections();
+        await new Promise((resolve) => served.server.close(resolve));
+      }
+    });
+  }
 });
 
 describe('opened as a file', () => {

@@ -7,7 +7,11 @@
 // 14, 17; panel letter n (0-25) has its tile's top left at row 5 + 3(n div 6),
 // column 21 + 3(n mod 6).
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import {
+  copyFileSync, cpSync, readdirSync, readFileSync, utimesSync, writeFileSync,
+} from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
@@ -36,11 +40,14 @@ export const kBrowserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run'
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // The site on a server of its own and a browser, with `args` beside
-// kBrowserArgs; Close ends both.
-export async function Launch(args = []) {
-  const { server, url } = await Serve(kSite);
+// kBrowserArgs; Close ends both. Headless chromium hides its scrollbars
+// unless `scrollbars` asks for them as a desktop shows them, taking room.
+// `host` makes the server a host of another kind (tools/serve.mjs).
+export async function Launch(args = [], { scrollbars = false, host = {} } = {}) {
+  const { server, url } = await Serve(kSite, 0, host);
   const browser = await chromium.launch({ executablePath: Chromium(), headless: true,
-                                          args: [...kBrowserArgs, ...args] });
+                                          args: [...kBrowserArgs, ...args],
+                                          ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [] });
   return {
     url, browser,
     async Close() {
@@ -48,6 +55,66 @@ export async function Launch(args = []) {
       await new Promise((resolve) => server.close(resolve));
     },
   };
+}
+
+// Two builds of the site in `folder`, for a returning player: `first`, a
+// copy of the site with its files dated a day back (so a host that sends
+// Last-Modified lets the HTTP cache keep them), and `second`, the next
+// build: its page sets window.secondBuild, and its worker names that page's
+// digest under a cache name of its own, as the build makes them.
+export function TwoBuilds(folder) {
+  const first = join(folder, 'first'), second = join(folder, 'second');
+  cpSync(kSite, first, { recursive: true });
+  cpSync(kSite, second, { recursive: true });
+  const old = new Date(Date.now() - 86400e3);
+  for (const name of readdirSync(first)) utimesSync(join(first, name), old, old);
+  const page = readFileSync(join(second, 'index.html'), 'utf8')
+    .replace('</body>', '<script>window.secondBuild = true;</script>\n</body>');
+  writeFileSync(join(second, 'index.html'), page);
+  const digest = createHash('sha256').update(page).digest('hex');
+  const worker = readFileSync(join(second, 'sw.js'), 'utf8');
+  const named = worker.replace(/'index\.html': '[0-9a-f]{64}'/, `'index.html': '${digest}'`)
+    .replace(/zenkapur-[0-9a-f]{16}/, 'zenkapur-second');
+  if (named === worker) throw new Error('sw.js does not name its page\'s digest and its cache');
+  writeFileSync(join(second, 'sw.js'), named);
+  return {
+    first, second, firstCache: /zenkapur-[0-9a-f]{16}/.exec(worker)[0], secondCache: 'zenkapur-second',
+    // The second build's files over the first's, dated now: `names`, or all.
+    PutUp(names = readdirSync(second)) {
+      for (const name of names) copyFileSync(join(second, name), join(first, name));
+    },
+  };
+}
+
+// A returning player's visit in the browser profile folder `profile`: the
+// page opened at `url` (offline, where asked), and, online, the update of
+// the worker that the visit starts awaited to its end. Whether the second
+// build's page ran, and the caches left.
+export async function ReturningVisit(profile, url, { offline = false } = {}) {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: Chromium(), headless: true, args: kBrowserArgs, offline });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await WaitForHelp(page);
+    const second = await page.evaluate(() => window.secondBuild === true);
+    if (!offline) {
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        await registration.update().catch(() => {});  // joins the visit's own update
+        const worker = registration.installing || registration.waiting;
+        if (!worker) return;
+        await new Promise((resolve) => {
+          const Settled = () => ['activated', 'redundant'].includes(worker.state) && resolve();
+          worker.addEventListener('statechange', Settled);
+          Settled();
+        });
+      });
+    }
+    return { second, caches: await page.evaluate(() => caches.keys()) };
+  } finally {
+    await context.close();
+  }
 }
 
 // A new page on the game, its WORDS.DAT the given bytes (null: the site's
