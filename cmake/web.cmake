@@ -183,11 +183,9 @@ file(GLOB ZENKAPUR_WEB_UNIT_TESTS CONFIGURE_DEPENDS
 list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_]*test\\.cc$")
 add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
 target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
-# The record as a file, as the tests of the record and of the games read it
-# back; linked first, it takes the place of the page's form.
-add_library(zenkapur_web_record_file STATIC src/record/record_file_posix.cc)
-target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
-target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
+# The scripted system keeps the bank and the record in node's files, through
+# the POSIX system.
+target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_system_posix zenkapur_record
   zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
   zenkapur_terminal zenkapur_windows zenkapur_browser
   zenkapur_scripted GTest::gtest GTest::gtest_main)

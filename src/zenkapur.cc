@@ -11,7 +11,6 @@
 #include "display/console/browser/browser_page.h"
 #include "display/display.h"
 #include "record/record.h"
-#include "record/record_file.h"
 #include "system/browser/browser_system.h"
 #elif defined(_WIN32)
 #include "display/console/windows/windows_console.h"
@@ -27,6 +26,13 @@ using PlatformConsole = TerminalDevice;
 
 #if defined(__EMSCRIPTEN__)
 namespace {
+
+// The system of the run and of the page's calls between runs alike.
+BrowserSystem& PageSystem() {
+  static BrowserSystem system;
+  UseSystem(&system);
+  return system;
+}
 
 // A JSON object built field by field; its values are numbers, arrays of
 // them, booleans and strings of ASCII.
@@ -77,8 +83,7 @@ Text JsonArray(int count, Each each) {
 // program once for each start, in a fresh instance, with the query string
 // as the command tail.
 extern "C" EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
-  BrowserSystem system;
-  UseSystem(&system);
+  PageSystem();
   BrowserDevice console;
   UseConsoleDevice(&console);
   const char* const argv[] = {"zenkapur", tail};
@@ -112,8 +117,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_palette() {
 namespace {
 
 int64_t Today() {
-  BrowserSystem system;
-  const LocalDate date = LocalDateAt(system.UnixTime());
+  const LocalDate date = LocalDateAt(PageSystem().UnixTime());
   return DayNumber(date.year, date.month, date.day);
 }
 
@@ -122,7 +126,7 @@ int64_t Today() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
   static JsonObject figures;
   figures = JsonObject();
-  const RecordContents record = ReadRecord();
+  const RecordContents record = PageSystem().ReadRecord();
   const RecordFigures f = RecordFiguresOf(record.text, record.cut);
   return figures.Field("played", f.played)
       .Field("won", f.won)
@@ -143,7 +147,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary() {
   static Text summary;
   summary.clear();
-  const RecordContents record = ReadRecord();
+  const RecordContents record = PageSystem().ReadRecord();
   FinishedGame last;
   if (!LastRecordedGame(record.text, record.cut, last)) return summary.c_str();
   for (const Text& line : ShareText(last, true)) summary += (summary.empty() ? "" : "\n") + line;

@@ -1,15 +1,14 @@
 // The word bank. WORDS.DAT is loaded with one read into one text of its
 // final size; entries are cut out of that text when needed, and no table of
-// words is built. The file itself is read by bank_file.h's platform form.
+// words is built. The file itself is read by the system (system.h).
 #include "bank/bank.h"
 
 #include <cstring>
 #include <string>
 
-#include "bank/bank_file.h"
 #include "bank/bank_format.h"
 #include "control/state/state.h"
-#include "daily/daily.h"
+#include "system/system.h"
 
 WordBankRecord WordBank;
 
@@ -23,10 +22,34 @@ std::string_view Entry(std::string_view bank, int index) {
   return bank.substr(start, kEntrySize);
 }
 
+FailPlace PlaceOf(BankStep step) {
+  switch (step) {
+    case BankStep::kPath:
+      return BankFailPlace::kPath;
+    case BankStep::kOpen:
+      return BankFailPlace::kOpen;
+    case BankStep::kCreate:
+      return BankFailPlace::kCreate;
+    case BankStep::kStat:
+      return BankFailPlace::kStat;
+    case BankStep::kSize:
+      return BankFailPlace::kSize;
+    default:
+      return BankFailPlace::kRead;
+  }
+}
+
 }  // namespace
 
 void LoadWordBank() {
-  Text text = ReadBankFile();
+  BankFile file = CurrentSystem().ReadBankFile(kLongestBankText);
+  if (file.failed != BankStep::kNone) {
+    if (file.failed == BankStep::kSize)
+      file.reason += "; a bank holds at most " + std::to_string(kLongestBank);
+    LeaveFailureReason(file.reason);
+    FailureReport(file.text, PlaceOf(file.failed));
+  }
+  Text text = std::move(file.bytes);
   const auto length = static_cast<int32_t>(text.size());
   WordBank.BankText = std::move(text);
   WordBank.LastIndex = static_cast<int16_t>((length - 1) / static_cast<int32_t>(kEntrySize));
@@ -59,9 +82,6 @@ int DrawIndex(float r, size_t whole_words) {
   return static_cast<int>((steps * whole_words) >> 24);
 }
 
-namespace {
-
-// The bank's whole entries; a bank without one ends with the failure report.
 size_t WholeWords() {
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
   if (whole_words == 0) {
@@ -72,17 +92,10 @@ size_t WholeWords() {
   return whole_words;
 }
 
-}  // namespace
-
 Text PickSecret() {
   const float r = RandomFraction();
   const size_t whole_words = WholeWords();
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
-}
-
-Text DaySecret(int64_t day) {
-  WholeWords();
-  return UpperCased(DayWord(WordBank.BankText, day));
 }
 
 int16_t FindWord(std::string_view word, int* probes) {

@@ -1,7 +1,7 @@
 #include "record/record.h"
 
 #include "daily/daily.h"
-#include "guess/guess.h"
+#include "score/score.h"
 
 #include <algorithm>
 #include <string>
@@ -184,6 +184,10 @@ Text NotKeptText(int64_t games, const RecordPlace& refused) {
   if (!refused.where.empty()) text += " in " + refused.where;
   return text + ": " + refused.note;
 }
+
+Text NotReadNote(std::string_view why) { return "not read: " + Text(why); }
+
+Text NotReadOrWrittenNote(std::string_view why) { return "not read or written: " + Text(why); }
 
 Text LocalTimeStamp() {
   const LocalTime t = LocalTimeAt(CurrentSystem().UnixTime());

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "record/record.h"
-#include "record/record_file.h"
+#include "system/system.h"
 #include "support/files.h"
 #include "support/screen_text.h"
 

@@ -9,6 +9,7 @@
 #include "display/console/console_state.h"
 #include "display/console/device.h"
 #include "system/system.h"
+#include "text/splitmix64.h"
 
 namespace {
 
@@ -116,13 +117,6 @@ void Ingest(int timeout_ms) {
 }
 
 bool KeyToHandOut() { return !gQueue.empty() && (!gHelpKeyPending || gBeforeRequest > 0); }
-
-uint64_t SplitMix(uint64_t& x) {
-  uint64_t z = (x += 0x9E3779B97F4A7C15u);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
 
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -282,7 +276,7 @@ void SeedRandom(double x) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   uint64_t seed = bits ^ 0x5A454E4B41505552u;  // "ZENKAPUR"
-  for (uint64_t& word : gRandom) word = SplitMix(seed);
+  for (uint64_t& word : gRandom) word = SplitMix64(seed);
 }
 
 float RandomFraction() {

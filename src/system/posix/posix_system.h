@@ -24,4 +24,12 @@ class PosixSystem : public System {
   bool PlainIsUtf8() override;
   double Now() override;
   int64_t UnixTime() override;
+  BankFile ReadBankFile(size_t most) override;
+  bool AppendToRecord(std::string_view line, RecordPlace* refused) override;
+  void SettleRecord() override;
+  RecordContents ReadRecord() override;
 };
+
+// WORDS.DAT in the current directory through POSIX calls (bank_file.cc),
+// for the browser's system too, whose files are the site's.
+BankFile ReadPosixBankFile(size_t most);

@@ -22,6 +22,10 @@ class WindowsSystem : public System {
   bool PlainIsUtf8() override;
   double Now() override;
   int64_t UnixTime() override;
+  BankFile ReadBankFile(size_t most) override;
+  bool AppendToRecord(std::string_view line, RecordPlace* refused) override;
+  void SettleRecord() override;
+  RecordContents ReadRecord() override;
 
  private:
   bool WriteOut(std::wstring wide, std::string bytes, bool line_end);

@@ -1,11 +1,14 @@
 // A system for tests: ordinary output kept in a text, and one instant of
 // the calendar, fixed, that the day and the record's stamps are read from;
-// a clock that moves only when the scripted device waits.
+// a clock that moves only when the scripted device waits. The bank and the
+// record are real files, as the POSIX system keeps them: the tests' own, in
+// a folder of their own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "system/posix/posix_system.h"
 #include "system/system.h"
 
 class ScriptedSystem : public System {
@@ -28,4 +31,13 @@ class ScriptedSystem : public System {
   bool PlainIsUtf8() override { return utf8; }
   double Now() override;
   int64_t UnixTime() override { return unix_time; }
+  BankFile ReadBankFile(size_t most) override { return files_.ReadBankFile(most); }
+  bool AppendToRecord(std::string_view line, RecordPlace* refused) override {
+    return files_.AppendToRecord(line, refused);
+  }
+  void SettleRecord() override { files_.SettleRecord(); }
+  RecordContents ReadRecord() override { return files_.ReadRecord(); }
+
+ private:
+  PosixSystem files_;
 };

@@ -13,7 +13,6 @@ EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear), {
   Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0);
 });
 EM_JS(void, JsWake, (), { Module.zenkapurPage.wake(); });
-EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
 EM_JS(void, JsCaption, (const char* utf8, int length), {
   Module.zenkapurPage.caption(UTF8ToString(utf8, length));
 });
@@ -27,5 +26,4 @@ void PageClose() { JsClose(); }
 void PagePaint(const uint8_t* cells, int count, bool clear) { JsPaint(cells, count, clear ? 1 : 0); }
 void PageWait(int timeout_ms) { JsWait(timeout_ms); }
 void PageWake() { JsWake(); }
-void PageRecorded() { JsRecorded(); }
 void PageCaption(std::string_view utf8) { JsCaption(utf8.data(), static_cast<int>(utf8.size())); }

@@ -30,8 +30,8 @@ void PagePaint(const uint8_t* cells, int count, bool clear);
 void PageWait(int timeout_ms);
 // wake(): a key press has arrived for a wait in progress.
 void PageWake();
-// recorded(): a game's line was kept; the figures are read again.
-void PageRecorded();
+// recorded(): a game's line was kept; the figures are read again. The
+// system's call (system/browser/record_file.cc).
 // caption(text): a line above the canvas, never inside it (the word of
 // the day's number while it is played), UTF-8; an empty one takes it away.
 void PageCaption(std::string_view utf8);

@@ -9,7 +9,6 @@
 // O_APPEND descriptor: the kernel puts it whole at the end, whoever else
 // appends.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -21,7 +20,8 @@
 #include <ctime>
 #include <string>
 
-#include "record/record_file.h"
+#include "record/record.h"
+#include "system/posix/posix_system.h"
 
 namespace {
 
@@ -209,8 +209,8 @@ std::string WhyNotWritable(const std::string& state, int folder, int fd, int64_t
 
 }  // namespace
 
-bool AppendToRecord(std::string_view line, RecordPlace* refused) {
-  SettleRecord();
+bool PosixSystem::AppendToRecord(std::string_view line, RecordPlace* refused) {
+  PosixSystem::SettleRecord();
   const Where where = Locate();
   RecordPlace why{where.file, where.why, ""};
   const auto refuse = [&](std::string note) {
@@ -253,17 +253,17 @@ bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   char last = '\n';
   const bool known = info.st_size == 0 || pread(fd, &last, 1, info.st_size - 1) == 1;
   const std::string bytes = RecordAppendBytes(line, info.st_size, known ? last : -1);
-  // Past a file size limit the write fails with EFBIG instead of the
-  // signal's ending the game.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
   ssize_t written;
-  do {
-    written = write(fd, bytes.data(), bytes.size());
-  } while (written < 0 && errno == EINTR);
-  const int err = errno;
-  sigaction(SIGXFSZ, &old, nullptr);
+  int err;
+  {
+    // Past a file size limit the write fails with EFBIG instead of the
+    // signal's ending the game.
+    const FileSizeLimitGuard guard;
+    do {
+      written = write(fd, bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    err = errno;
+  }
   if (written != static_cast<ssize_t>(bytes.size())) {
     // A short write (a full disk) leaves a torn line, which the next
     // append ends first; nothing is written after it.
@@ -280,7 +280,7 @@ bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   return true;
 }
 
-void SettleRecord() {
+void PosixSystem::SettleRecord() {
   if (gPending >= 0) fsync(gPending);
   // A new file's name is durable only once its folder is.
   if (gPendingFolder >= 0) fsync(gPendingFolder);
@@ -288,7 +288,7 @@ void SettleRecord() {
   Close(gPendingFolder);
 }
 
-RecordContents ReadRecord() {
+RecordContents PosixSystem::ReadRecord() {
   RecordContents contents;
   const Where where = Locate();
   RecordPlace& place = contents.place;
@@ -308,17 +308,17 @@ RecordContents ReadRecord() {
     place.note = kNoGameKept;
     place.refused = WhyNotWritable(where.state, folder, -1, 0);
   } else if (unreadable) {
-    place.note = "not read: " + why;
+    place.note = NotReadNote(why);
     struct stat size {};
     fstatat(folder, kFileName, &size, AT_SYMLINK_NOFOLLOW);
     place.refused = WhyNotWritable(where.state, folder, folder, size.st_size);
   } else if (!why.empty()) {
     // Whatever it is, it is neither read nor written.
-    place.note = "not read or written: " + why;
+    place.note = NotReadOrWrittenNote(why);
   } else {
     const int64_t start = RecordReadStart(info.st_size);
     if (!ReadFrom(fd, start, static_cast<size_t>(info.st_size - start), contents.text)) {
-      place.note = std::string("not read: ") + std::strerror(errno);
+      place.note = NotReadNote(std::strerror(errno));
       contents.text.clear();
     } else if (start > 0) {
       contents.cut = true;
