@@ -177,20 +177,14 @@ foreach(library gtest gtest_main)
 endforeach()
 
 add_subdirectory(tests/support)
-# The terminal's own tests need a terminal, which wasm has not.
-file(GLOB ZENKAPUR_WEB_UNIT_TESTS CONFIGURE_DEPENDS
-  tests/console/*.cc tests/bank/*.cc tests/guess/*.cc tests/display/*.cc tests/control/*.cc)
-list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_]*test\\.cc$")
-add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
-target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
-# The scripted system keeps the bank and the record in node's files, through
-# the POSIX system.
-target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_system_posix zenkapur_record
-  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console
-  zenkapur_terminal zenkapur_windows zenkapur_browser
-  zenkapur_scripted GTest::gtest GTest::gtest_main)
-target_compile_definitions(zenkapur_web_unit_tests PRIVATE
-  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens" SHIPPED_BANK="${PROJECT_SOURCE_DIR}/WORDS.DAT")
+# The terminal's own tests need a terminal, which wasm has not. The scripted
+# system keeps the bank and the record in node's files, through the POSIX
+# system.
+include(tests/unit_tests.cmake)
+list(FILTER ZENKAPUR_UNIT_TESTS EXCLUDE REGEX "${ZENKAPUR_TERMINAL_TESTS}")
+add_executable(zenkapur_web_unit_tests ${ZENKAPUR_UNIT_TESTS})
+target_link_libraries(zenkapur_web_unit_tests PRIVATE ${ZENKAPUR_UNIT_TEST_LIBRARIES})
+target_compile_definitions(zenkapur_web_unit_tests PRIVATE ${ZENKAPUR_UNIT_TEST_DEFINITIONS})
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)
