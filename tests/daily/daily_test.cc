@@ -154,6 +154,21 @@ TEST_F(Daily, PlaysTheDaysWordFirstThenDrawsAtRandom) {
   EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
 }
 
+// The day's summary left for the end, as the output shows it: as /share's.
+TEST_F(Daily, TheDaysSummaryAsTheOutputShowsIt) {
+  const struct {
+    bool utf8;
+    int64_t day;
+    std::string marks;
+  } cases[] = {{true, 5, "🟩🟩🟩🟩🟩"}, {false, 6, "#####"}};
+  for (const auto& c : cases) {
+    system.utf8 = c.utf8;
+    system.unix_time = kDay5Noon + (c.day - 5) * 86400;
+    ASSERT_EQ(Play("/daily", {DayWord(kBank, c.day)}), 0);
+    EXPECT_EQ(system.plain, "ZenKAPur #" + std::to_string(c.day) + " 1/6\n" + c.marks + "\n") << c.utf8;
+  }
+}
+
 // Nothing on the screen tells the day's game from any other.
 TEST_F(Daily, TheScreenIsTheGamesOwn) {
   EXPECT_EQ(Run("/daily", {}), -1);
