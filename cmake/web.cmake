@@ -55,8 +55,8 @@ find_file(ZENKAPUR_WEB_FONT FullGreek-VGA16.psf.gz PATHS /usr/share/consolefonts
 find_file(ZENKAPUR_WEB_FONT_FALLBACK Uni2-VGA16.psf.gz PATHS /usr/share/consolefonts
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(ZENKAPUR_GZIP gzip REQUIRED)
-add_executable(web_font tools/web_font.cc src/display/console/cp437.cc)
-target_link_libraries(web_font PRIVATE zenkapur_text)
+add_executable(web_font tools/web_font.cc)
+target_link_libraries(web_font PRIVATE zenkapur_console)
 target_link_options(web_font PRIVATE -sNODERAWFS -sENVIRONMENT=node)
 
 set(ZENKAPUR_SITE "${CMAKE_BINARY_DIR}/site")
@@ -191,6 +191,8 @@ target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=no
 # One ctest entry a test, web.unit.<suite>.<test>, each run under node.
 include(GoogleTest)
 gtest_discover_tests(zenkapur_web_unit_tests TEST_PREFIX web.unit. DISCOVERY_TIMEOUT 60)
+# Every target of this build, the font's among them, kept to the folders.
+include(tests/build/library_folders_test.cmake)
 
 # playwright-core as pinned by tests/web/package-lock.json, never a browser
 # of its own: the tests drive Debian's chromium (ZENKAPUR_CHROMIUM, else
