@@ -26,25 +26,57 @@
 # wait, which comes only in the device's key read and the record's append:
 # the C and C++ libraries' call neither back; the record's texts and lines
 # (src/record/record.cc) call no device and no file; the page's exports, the
-# JSON they make, the key translators and the device's drawing and writing
-# return without waiting. A function that comes to wait must leave the list.
+# JSON they make, the reading of the screen in words, the key translators
+# and the device's drawing and writing return without waiting. A function
+# that comes to wait must leave the list; an export that does is marked
+# "// waits" in the protocol.
 # For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
 # BigInt, and text decoded by the browser's TextDecoder, both of which every
 # browser with ES modules has, so no JS stands in for them.
-# The exports are those the page protocol names.
+# The exports are those the page protocol names; those it does not mark as
+# waiting join the Asyncify list.
 set(protocol "${PROJECT_SOURCE_DIR}/src/display/console/browser/browser_page.h")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}")
-file(STRINGS "${protocol}" exports REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
-list(TRANSFORM exports REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "_\\1")
+set(remove_patterns "${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${protocol}" "${remove_patterns}")
+file(STRINGS "${protocol}" declarations REGEX "^[a-z].*[ *]zenkapur_[a-z_]+\\(")
+set(exports "")
+set(returning "")
+set(returning_names "")
+foreach(declaration IN LISTS declarations)
+  string(REGEX REPLACE "^.*[ *](zenkapur_[a-z_]+)\\(.*$" "\\1" name "${declaration}")
+  list(APPEND exports "_${name}")
+  if(NOT declaration MATCHES "// waits")
+    list(APPEND returning_names "${name}")
+  endif()
+endforeach()
+# A pattern a name, but for one that a shorter one covers (zenkapur_key*
+# covers zenkapur_key_buffer), which would match nothing of its own.
+foreach(name IN LISTS returning_names)
+  set(covered OFF)
+  foreach(other IN LISTS returning_names)
+    if(NOT other STREQUAL name AND name MATCHES "^${other}")
+      set(covered ON)
+    endif()
+  endforeach()
+  if(NOT covered)
+    list(APPEND returning "\"${name}*\"")
+  endif()
+endforeach()
 list(JOIN exports "," ZENKAPUR_WEB_EXPORTS)
-target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_daily)
+file(READ "${remove_patterns}" remove_list)
+string(REGEX REPLACE "][ \n]*$" "" remove_list "${remove_list}")
+list(JOIN returning ", " returning)
+set(remove_list_file "${CMAKE_BINARY_DIR}/asyncify_remove.json")
+file(CONFIGURE OUTPUT "${remove_list_file}" CONTENT "${remove_list},\n ${returning}]\n" @ONLY)
+target_link_libraries(zenkapur PRIVATE zenkapur_state zenkapur_record zenkapur_daily zenkapur_display
+  zenkapur_json)
 target_link_options(zenkapur PRIVATE
   -Oz -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
-  -sASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json -sWASM_BIGINT -sTEXTDECODER=2
+  -sASYNCIFY_REMOVE=@${remove_list_file} -sWASM_BIGINT -sTEXTDECODER=2
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8,UTF8ToString
   -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
-set_property(TARGET zenkapur APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/asyncify_remove.json")
+set_property(TARGET zenkapur APPEND PROPERTY LINK_DEPENDS "${remove_list_file}")
 
 # The font, made from two of Debian's console fonts of the VGA's 8 x 16
 # glyphs (console-setup-linux, public domain): FullGreek has the double
@@ -81,11 +113,13 @@ function(zenkapur_site_file from to)
   set(ZENKAPUR_SITE_FILES ${ZENKAPUR_SITE_FILES} "${to}" PARENT_SCOPE)
 endfunction()
 
-# The page: its modules, loaded as they are (no build step), and what
-# installs it, with the icons made from the one the desktop menu shows.
-foreach(name IN ITEMS index.html main.js run.js screen.js words.js keyboard.js record.js input.js
-    offline.js manifest.webmanifest)
-  zenkapur_site_file(src/display/console/browser/${name} ${name})
+# The page: its modules, loaded as they are (no build step), every .js of
+# its folder, and what installs it, with the icons made from the one the
+# desktop menu shows.
+set(page "${PROJECT_SOURCE_DIR}/src/display/console/browser")
+file(GLOB page_modules CONFIGURE_DEPENDS RELATIVE "${page}" "${page}/*.js")
+foreach(name IN ITEMS index.html ${page_modules} manifest.webmanifest)
+  zenkapur_site_file("${page}/${name}" ${name})
 endforeach()
 # Drawn without smoothing, as the game's own tiles are, they take three
 # colours, which optipng packs into a palette of two bits a pixel: a

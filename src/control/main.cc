@@ -118,7 +118,7 @@ void EndOfGame() {
   HelpKeyCheck();
   PutLine(GameState.Secret);
   HelpKeyCheck();
-  PutText("  Play again (Y/N)?");
+  PutText(kPlayAgainPrompt);
 }
 
 // True for another game.

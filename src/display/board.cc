@@ -1,6 +1,8 @@
 // The play screen. Board tiles: rows 5-22, columns 4-18, three by three
 // cells each, with row numbers in columns 2-3; the letter panel in columns
 // 21-38 from row 5, six letters a line; the counter box on rows 20-22.
+#include <string_view>
+
 #include "control/state/state.h"
 #include "display/console/console.h"
 #include "display/console/cp437.h"
@@ -82,6 +84,44 @@ void DrawTile(int top, int col, char letter, int color) {
 }
 
 void DrawTile(CellPlace letter, char ch, int color) { DrawTile(letter.row - 1, letter.col - 1, ch, color); }
+
+TileMeaning MeaningOf(int color, const PaletteRecord& palette) {
+  return color == palette.ColorCorrect   ? TileMeaning::kCorrect
+         : color == palette.ColorPresent ? TileMeaning::kPresent
+         : color == palette.ColorAbsent  ? TileMeaning::kAbsent
+                                         : TileMeaning::kNone;
+}
+
+namespace {
+
+bool ShowsAt(const ScreenGrid& grid, int row, int col, std::string_view text) {
+  if (col - 1 + text.size() > kScreenCols) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (grid.cells[row - 1][col - 1 + i].ch != static_cast<uint8_t>(text[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+int ShownCounter(const ScreenGrid& grid) {
+  const int row = kCounterLine.row;
+  const int col = kCounterLine.col;
+  if (!ShowsAt(grid, row, col, kCounterLeft)) return 0;
+  const int at = col + static_cast<int>(kCounterLeft.size());
+  for (int n = 1; n <= 6; ++n)
+    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, kCounterRight)) return n;
+  return 0;
+}
+
+bool PanelShown(const ScreenGrid& grid) {
+  for (int n = 0; n < 26; ++n) {
+    const CellPlace letter = PanelLetterCell(n);
+    if (!ShowsAt(grid, letter.row, letter.col, Text(1, static_cast<char>('A' + n))) ||
+        !ShowsAt(grid, letter.row - 1, letter.col - 1, kTileTop.substr(0, 1)))
+      return false;
+  }
+  return true;
+}
 
 void DrawBoard() {
   HelpKeyCheck();

@@ -1,5 +1,8 @@
 // The help box over rows 3-22, columns 1-39, with three example words
 // whose tiles show the scoring colours of the palette in use.
+#include <iterator>
+#include <string_view>
+
 #include "control/state/state.h"
 #include "display/console/console.h"
 #include "display/console/cp437.h"
@@ -7,6 +10,8 @@
 
 namespace {
 
+constexpr int kBoxTop = 3;
+constexpr int kBoxInner = 36;  // columns 3-38
 const char* const kBoxLines[20] = {
     " ╒════════════════════════════════════╕",
     " │ Guess the ZenKAPur in six tries.   │",
@@ -51,9 +56,45 @@ void DrawExample(const Example& example) {
 
 }  // namespace
 
+bool HelpShown(const ScreenGrid& grid) {
+  // The line that says what the game is, on its row.
+  const Text line = Cp437(kBoxLines[1]);
+  const int row = kBoxTop + 1;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (grid.cells[row - 1][i].ch != static_cast<uint8_t>(line[i])) return false;
+  return true;
+}
+
+std::vector<Text> HelpWords() {
+  std::vector<Text> words;
+  // The lines inside the frame's top and bottom.
+  for (int i = 1; i + 1 < static_cast<int>(std::size(kBoxLines)); ++i) {
+    const int row = kBoxTop + i;
+    bool covered = false;
+    for (const Example& example : kExamples)
+      covered = covered || (row >= example.top && row < example.top + 3);
+    // Between the frame's " │" (four bytes of UTF-8) and its "│".
+    const Text line = Text(kBoxLines[i]).substr(4, kBoxInner);
+    const size_t first = line.find_first_not_of(' ');
+    if (covered || first == Text::npos) continue;
+    words.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  }
+  return words;
+}
+
+std::vector<HelpExampleWord> HelpExampleWords() {
+  std::vector<HelpExampleWord> words;
+  for (const Example& example : kExamples)
+    words.push_back({example.word, example.tile,
+                     example.color == &PaletteRecord::ColorCorrect   ? TileMeaning::kCorrect
+                     : example.color == &PaletteRecord::ColorPresent ? TileMeaning::kPresent
+                                                                     : TileMeaning::kAbsent});
+  return words;
+}
+
 void ShowHelp() {
   SetColor(15);
-  MoveCursor(3, 1);
+  MoveCursor(kBoxTop, 1);
   for (const char* line : kBoxLines) PutLine(Cp437(line));
   for (const Example& example : kExamples) DrawExample(example);
   MoveCursor(21, 1);

@@ -1,5 +1,5 @@
 // Typing a guess into the row in play, with the give-up prompt and the
-// flashing rejection message on the message line (row 23, columns 3-19).
+// flashing rejection message on the message line (kMessageLine, 17 columns).
 #include <cmath>
 
 #include "bank/bank.h"
@@ -14,7 +14,7 @@ constexpr float kFlashStep = 0.25f;
 constexpr int kEntryColor = 15;
 constexpr int kMessageColor = 7;
 
-const Text kPrompt = "Give up (Y/N)?   ";
+const Text kPrompt = kGiveUpPrompt;
 const Text kNotInBank = "Not in word bank!";
 const Text kBlank(17, ' ');
 
@@ -25,7 +25,7 @@ constexpr char kEsc = 27;
 
 void WriteMessage(const Text& text) {
   SetColor(kMessageColor);
-  MoveCursor(23, 3);
+  MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(text);
 }
 
@@ -50,7 +50,7 @@ bool GiveUpPrompt() {
     if (answer == "N" || answer == Text(1, kEsc)) break;
   }
   HelpKeyCheck();
-  MoveCursor(23, 3);
+  MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(kBlank);
   return false;
 }
@@ -93,7 +93,7 @@ int16_t ReadGuess() {
         if (FindWord(entry) >= 0) {
           accepted = true;
           HelpKeyCheck();
-          MoveCursor(23, 3);
+          MoveCursor(kMessageLine.row, kMessageLine.col);
           PutText(kBlank);
         } else {
           FlashNotInBank();

@@ -169,6 +169,98 @@ describe('Space, zoom and focus', () => {
     await page.context().close();
   });
 
+  // Each control pressed with the mouse, what undoes its press by keys
+  // where it changed the game; then CRANE typed and Enter win the game.
+  const kRecord = '1 2026-12-30T14:05:09+01:00 won CRANE ABOUT,CRANE 0123456789abcdef\n';
+  const kClicked = [
+    ['button', 'Esc', 'n'],
+    ['button', 'Help (F1)', ' '],
+    ['button', 'Backspace', ''],
+    ['button', 'Letter keys', ''],
+    ['button', 'Open a WORDS.DAT', ''],
+    ['button', 'Copy the last game', ''],
+    ['link', 'Licence', ''],
+    ['link', "The word lists' notice", ''],
+  ];
+  for (const [role, name, undo] of kClicked) {
+    test(`after a click on ${name}, the keys go to the game`, async () => {
+      const page = await OpenGame(env, { context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+      await page.evaluate((line) => localStorage.setItem('zenkapur.record', line), kRecord);
+      await page.reload();
+      await StartGame(page);
+      page.on('filechooser', () => {});  // left unanswered, as a player who closes it
+      await page.getByRole(role, { name, exact: true }).click();
+      if (undo) await page.keyboard.press(undo);
+      assert.equal(await page.evaluate(() => document.activeElement.closest('button, a, input')), null,
+                   'no control keeps the focus');
+      await page.keyboard.type('crane');
+      await page.keyboard.press('Enter');
+      await WaitForText(page, 'Play again', 24);
+      await page.context().close();
+    });
+  }
+
+  test('Tab reaches the game area and every control, each showing where the focus is', async () => {
+    const page = await OpenGame(env, { context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    const reached = [];
+    for (let i = 0; i < 20; ++i) {
+      await page.keyboard.press('Tab');
+      const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        if (e === document.body) return null;
+        const style = getComputedStyle(e);
+        return { name: e.getAttribute('aria-label') || e.textContent.trim().slice(0, 30), visible: e.matches(':focus-visible'),
+                 outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+      });
+      if (focused === null) continue;  // the document itself, before the first control
+      if (reached.some((r) => r.name === focused.name)) break;
+      reached.push(focused);
+    }
+    const names = reached.map((r) => r.name);
+    for (const name of ['Word of the day', 'ZenKAPur. Type a five-letter word and press Enter;',
+                        'Esc', 'Help (F1)', 'Y', 'N', 'Open a WORDS.DAT', 'Letter keys', 'Licence',
+                        "The word lists' notice", "The font's notice"]) {
+      assert.ok(names.some((n) => n.startsWith(name.slice(0, 30))), `${name} not reached: ${names.join(' / ')}`);
+    }
+    for (const r of reached) assert.ok(r.visible && r.outline, `${r.name}: no focus indicator`);
+    await page.context().close();
+  });
+
+  // Text selected on the page, Ctrl+C or Cmd+C: the page keeps the key from
+  // the game and leaves it to the browser, which copies (Cmd+C does only on
+  // a Mac), mid-game and at the play-again prompt.
+  for (const [keys, at, copies] of [['Control+c', 'mid-game', true], ['Meta+c', 'mid-game', false],
+                                    ['Control+c', 'the play-again prompt', true]]) {
+    test(`${keys} with the figures selected is the browser's, ${at}, and the game goes on`, async () => {
+      const page = await OpenGame(env);
+      await StartGame(page);
+      if (at === 'mid-game') {
+        await page.keyboard.type('cr');
+        await WaitForText(page, '│C││R││ │', 6);
+      } else {
+        await page.keyboard.type('crane');
+        await page.keyboard.press('Enter');
+        await WaitForText(page, 'Play again', 24);
+      }
+      const copied = await page.evaluate(() => {
+        window.copied = [];
+        window.prevented = null;
+        document.addEventListener('copy', () => window.copied.push(String(getSelection())));
+        addEventListener('keydown', (event) => { window.prevented = event.defaultPrevented; });
+        getSelection().selectAllChildren(document.getElementById('figures'));
+        return String(getSelection());
+      });
+      await page.keyboard.press(keys);
+      await page.waitForTimeout(100);
+      assert.equal(await page.evaluate(() => window.prevented), false);
+      assert.deepEqual(await page.evaluate(() => window.copied), copies ? [copied] : []);
+      assert.equal(await Status(page), null, 'the program runs on');
+      if (at === 'mid-game') assert.equal(RowLetters(await Screen(page), 1), 'CR   ');
+      await page.context().close();
+    });
+  }
+
   test('after the end, Space on a focused button presses it and starts nothing', async () => {
     const page = await EndedPage(env);
     await page.getByRole('button', { name: 'Letter keys' }).focus();

@@ -3,6 +3,7 @@
 // caption above the screen while it is played, a day already done shown
 // with its result, the panel's days and the summary to copy.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -13,9 +14,14 @@ let env;
 before(async () => { env = await Launch(); });
 after(async () => { await env.Close(); });
 
-// The shipped bank's words of 2027-01-01 to 07, as the terminal's table
-// (tests/support/day_words.h) has them.
-const kWeek = ['WRYLY', 'REBUS', 'BADGE', 'BIRDS', 'CLUNK', 'WROTH', 'PATES'];
+// The shipped bank's words of 2027-01-01 to 07, from the table every build
+// is held to (tests/support/day_words.h).
+const kWeek = [1, 2, 3, 4, 5, 6, 7].map((day) => {
+  const table = readFileSync(new URL('../support/day_words.h', import.meta.url), 'utf8');
+  const row = new RegExp(`\\{nullptr, 2027, 1, ${day}, ${day}, "([A-Z]{5})"\\}`).exec(table);
+  assert.ok(row, `day_words.h has the shipped bank's word of 2027-01-0${day}`);
+  return row[1];
+});
 const Noon = (day) => new Date(`2027-01-0${day}T12:00:00Z`);
 const kUtc = { timezoneId: 'UTC', permissions: ['clipboard-read', 'clipboard-write'] };
 
@@ -54,6 +60,7 @@ describe('the word of the day', () => {
                                        before: (p) => p.clock.setFixedTime(Noon(3)) });
     await StartGame(page);
     assert.equal(await Caption(page), '');
+    page.once('dialog', (dialog) => dialog.accept());  // the game under way is left
     await page.click('#daily');
     await page.waitForURL(/\?\/daily$/);
     await StartGame(page);
@@ -103,6 +110,46 @@ describe('the word of the day', () => {
     assert.equal(await Caption(page), '');
     assert.equal(await Status(page), 0);
     assert.deepEqual(page.errors, []);
+
+    // The way on: the result stays in view, and a key starts a random word.
+    assert.match(await page.textContent('#state'), /Press a key or tap the screen to play a random word\.$/);
+    await page.keyboard.press('x');
+    await StartGame(page);
+    assert.equal(await Caption(page), '');
+    assert.equal(new URL(page.url()).search, '');
+    assert.equal(await page.textContent('#daily'), 'Word of the day');
+    await page.keyboard.type('crane');
+    await page.keyboard.press('Enter');
+    await WaitForText(page, 'Guess 2/6');  // a word of the bank, not the day's
     await page.context().close();
   });
+
+  // A game under way left by the line above the screen: asked first, and
+  // kept when the player says no.
+  for (const [from, link] of [['', 'Word of the day'], ['?/daily', 'Play a random word']]) {
+    test(`"${link}" mid-game${from ? ' on the day\'s word' : ''} asks first`, async () => {
+      const page = await OpenGame(env, { bank: null, query: from, context: kUtc,
+                                         before: (p) => p.clock.setFixedTime(Noon(2)) });
+      await StartGame(page);
+      await page.keyboard.type('cr');
+      await WaitForText(page, '│C││R││ │', 6);
+      assert.equal(await page.textContent('#daily'), link);
+      const asked = [];
+      page.on('dialog', (dialog) => {
+        asked.push(dialog.message());
+        if (asked.length === 1) dialog.dismiss();
+        else dialog.accept();
+      });
+      await page.click('#daily');
+      await page.waitForTimeout(200);
+      assert.equal(new URL(page.url()).search, from);
+      await WaitForText(page, '│C││R││ │', 6);
+      await Promise.all([page.waitForEvent('load'), page.click('#daily')]);
+      await StartGame(page);
+      assert.equal(new URL(page.url()).search, from ? '' : '?/daily');
+      assert.deepEqual(asked, [`${link}? The game under way is left.`, `${link}? The game under way is left.`]);
+      assert.equal(await Caption(page), from ? '' : 'Word of the day #2');
+      await page.context().close();
+    });
+  }
 });

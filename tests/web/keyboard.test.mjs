@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Colors, Guess, kPlayAgain, Launch, OpenGame, PanelColor, Screen, StartGame, WaitForEnd,
+  Colors, Guess, kPlayAgain, Launch, OpenGame, PanelColor, RowLetters, Screen, StartGame, WaitForEnd,
   WaitForHelp, WaitForText,
 } from './support.mjs';
 
@@ -83,6 +83,39 @@ describe('the letter keyboard', () => {
       const gap = rows[i][0][1] - (rows[i - 1][0][1] + rows[i - 1][0][3]);
       assert.ok(gap >= 4 - 0.01, `row gap ${gap}`);
     }
+    await page.context().close();
+  });
+
+  test('on 360 x 640 no other control lies within 8 px of a key, and a tap 6 px outside Enter presses nothing', async () => {
+    const page = await OpenGame(env, { context: kPhones[0].context });
+    await StartGame(page);
+    const Boxes = (selector) => page.$$eval(selector, (all) => all.filter((e) => e.offsetParent !== null)
+      .map((e) => ({ name: e.textContent.trim(), ...e.getBoundingClientRect().toJSON() })));
+    const keys = await Boxes('#letters button');
+    const others = await Boxes('button:not(#letters button), a[href]');
+    const Apart = (a, b) => Math.max(b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom);
+    for (const key of keys) {
+      for (const other of others) {
+        assert.ok(Apart(key, other) >= 8 - 0.01, `${other.name} ${Apart(key, other)} px from ${key.name}`);
+      }
+    }
+    // Around Enter: each side's middle and each corner, 6 px out.
+    const enter = keys.find((k) => k.name === 'Enter');
+    const xs = [enter.left - 6, (enter.left + enter.right) / 2, enter.right + 6];
+    const ys = [enter.top - 6, (enter.top + enter.bottom) / 2, enter.bottom + 6];
+    const points = xs.flatMap((x, i) => ys.map((y, j) => [x, y, i === 1 && j === 1])).filter((p) => !p[2]);
+    for (const [x, y] of points) {
+      const hit = await page.evaluate(([px, py]) => {
+        const control = document.elementFromPoint(px, py)?.closest('button, a[href]');
+        return control ? control.textContent.trim() : null;
+      }, [x, y]);
+      assert.equal(hit, null, `a tap at ${x}, ${y} lands on ${hit}`);
+    }
+    // And a real tap just below it: no give-up prompt, no letter.
+    await page.touchscreen.tap((enter.left + enter.right) / 2, enter.bottom + 6);
+    await page.waitForTimeout(100);
+    const screen = await Screen(page);
+    assert.ok(!screen[22].includes('Give up') && RowLetters(screen, 1) === '     ', screen.join('\n'));
     await page.context().close();
   });
 

@@ -115,6 +115,39 @@ describe('two tabs', () => {
   });
 });
 
+describe('sharing from two tabs', () => {
+  // A wins at the first try, then B gives up; C plays none.
+  test('each tab shares its own last game; a tab that played none, the record\'s, saying so', async () => {
+    const a = await OpenGame(env, { context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+    const [b, c] = [await a.context().newPage(), await a.context().newPage()];
+    await Promise.all([b.goto(a.url()), c.goto(a.url())]);
+    await StartGame(a);
+    await a.keyboard.type('crane');
+    await a.keyboard.press('Enter');
+    await WaitForText(a, kPlayAgain, 24);
+    await StartGame(b);
+    await b.keyboard.press('Escape');
+    await WaitForText(b, 'Give up (Y/N)?', 23);
+    await b.keyboard.press('y');
+    await WaitForText(b, kPlayAgain, 24);
+    await StartGame(c);
+    const kGaveUp = /^ZenKAPur given up before a guess$/;
+    for (const [page, summary, said] of [
+      [a, /^ZenKAPur 1\/6\n🟩🟩🟩🟩🟩$/, /^The last game is copied/],
+      [b, kGaveUp, /^The last game is copied/],
+      [c, kGaveUp, /^This tab has played no game yet: the record's last game is copied/],
+    ]) {
+      await page.waitForFunction(() => !document.getElementById('share').disabled);
+      await page.evaluate(() => { document.getElementById('shared').textContent = ''; });
+      await page.click('#share');
+      await page.waitForFunction(() => document.getElementById('shared').textContent !== '');
+      assert.match(await page.evaluate(() => navigator.clipboard.readText()), summary);
+      assert.match(await page.textContent('#shared'), said);
+    }
+    await a.context().close();
+  });
+});
+
 describe('text in place of the screen', () => {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 360, height: 640 }]) {
     test(`?/stats and ?/about show their text within the first screen at ${viewport.width} x ${viewport.height}`, async () => {
@@ -161,7 +194,9 @@ describe('sharing the last game', () => {
       await page.waitForFunction(() => document.getElementById('shared').textContent !== '');
       if (by === 'hand') {
         assert.equal(await page.evaluate(() => window.given), null);
-        assert.equal(await page.innerText('#shared'), `To copy:\n${kSummary}`);
+        // The page has played none: the record's, as it says.
+        assert.equal(await page.innerText('#shared'),
+                     `This tab has played no game yet: the record's last game, to copy:\n${kSummary}`);
       } else {
         assert.deepEqual(await page.evaluate(() => window.given), [by, kSummary]);
       }

@@ -13,7 +13,7 @@ BrowserDevice* gPage = nullptr;
 
 }  // namespace
 
-BrowserDevice::BrowserDevice() { gPage = this; }
+BrowserDevice::BrowserDevice(Reading reading) : reading_(reading) { gPage = this; }
 BrowserDevice::~BrowserDevice() {
   if (gPage == this) gPage = nullptr;
 }
@@ -43,7 +43,7 @@ void BrowserDevice::Present(const ScreenGrid& grid) {
       change[2] = run.cells[i].ch;
       change[3] = static_cast<uint8_t>(run.cells[i].color & 15);
     }
-  if (count > 0 || update.clear) PagePaint(changes, count, update.clear);
+  if (count > 0 || update.clear) PagePaint(changes, count, update.clear, reading_ ? reading_(grid) : Text());
 }
 
 void BrowserDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
@@ -77,12 +77,12 @@ bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* zenkapur_key_buffer() {
-  static char buffer[64];
+  static char buffer[kPageKeyBytes];
   return buffer;
 }
 
 EMSCRIPTEN_KEEPALIVE int zenkapur_key(int length, int shift, int ctrl, int alt, int meta) {
-  if (!gPage || length < 0 || length > 64) return 0;
+  if (!gPage || length < 0 || length > kPageKeyBytes) return 0;
   const BrowserKeyEvent event{std::string_view(zenkapur_key_buffer(), static_cast<size_t>(length)),
                               shift != 0, ctrl != 0, alt != 0, meta != 0};
   return gPage->Deliver(event) ? 1 : 0;

@@ -21,7 +21,10 @@
 
 class BrowserDevice : public ConsoleDevice {
  public:
-  BrowserDevice();
+  // What the screen shows in words, as JSON, for a grid (PagePaint); the
+  // device knows nothing of what its cells mean, the program does.
+  using Reading = Text (*)(const ScreenGrid& grid);
+  explicit BrowserDevice(Reading reading = nullptr);
   ~BrowserDevice() override;
   bool Open() override;
   void Close() override;
@@ -36,6 +39,7 @@ class BrowserDevice : public ConsoleDevice {
   void Tap();
 
  private:
+  Reading reading_;
   std::deque<Text> presses_;
   Viewport viewport_;
 };

@@ -9,8 +9,9 @@ namespace {
 // clang-format off
 EM_JS(void, JsOpen, (), { Module.zenkapurPage.open(); });
 EM_JS(void, JsClose, (), { Module.zenkapurPage.close(); });
-EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear), {
-  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0);
+EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear, const char* shown, int length), {
+  Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0,
+                            length > 0 ? JSON.parse(UTF8ToString(shown, length)) : null);
 });
 EM_JS(void, JsWake, (), { Module.zenkapurPage.wake(); });
 EM_JS(void, JsCaption, (const char* utf8, int length), {
@@ -23,7 +24,9 @@ EM_ASYNC_JS(void, JsWait, (int timeout_ms), { await Module.zenkapurPage.wait(tim
 
 void PageOpen() { JsOpen(); }
 void PageClose() { JsClose(); }
-void PagePaint(const uint8_t* cells, int count, bool clear) { JsPaint(cells, count, clear ? 1 : 0); }
+void PagePaint(const uint8_t* cells, int count, bool clear, std::string_view shown_json) {
+  JsPaint(cells, count, clear ? 1 : 0, shown_json.data(), static_cast<int>(shown_json.size()));
+}
 void PageWait(int timeout_ms) { JsWait(timeout_ms); }
 void PageWake() { JsWake(); }
 void PageCaption(std::string_view utf8) { JsCaption(utf8.data(), static_cast<int>(utf8.size())); }

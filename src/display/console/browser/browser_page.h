@@ -2,7 +2,8 @@
 // and every export the page calls. The page's side is the object it hands
 // the module as `zenkapurPage` (run.js beside it); the link exports the
 // functions of the extern "C" block below by their names, read from this
-// file (cmake/web.cmake), so the list is kept here only.
+// file (cmake/web.cmake), so the list is kept here only; those marked
+// "waits" may be on the stack when the program waits (Asyncify).
 //
 // Cells go as four bytes each: index (two bytes, low first, row by row from
 // the top left), byte, colour. What is handed over as JSON is an object
@@ -12,15 +13,29 @@
 #include <cstdint>
 #include <string_view>
 
+// The longest key value the page hands over, in bytes.
+inline constexpr int kPageKeyBytes = 64;
+
 // ---- The program's calls into the page (zenkapurPage.NAME)
 
 // open(): full-screen mode begins; the canvas is blank before it.
 void PageOpen();
 // close(): full-screen mode ends; the canvas is blanked.
 void PageClose();
-// paint(cells, clear): the changed cells, after the whole canvas is blanked
-// where `clear` says so.
-void PagePaint(const uint8_t* cells, int count, bool clear);
+// paint(cells, clear, shown): the changed cells, after the whole canvas is
+// blanked where `clear` says so; `shown`, what the screen shows now in
+// words, is JSON (null where the device was given no reading of it):
+//   {"help": null, or the help box's {"lines": its words line by line,
+//      "examples": [{"word", "tile": 0-4, "state"}]},
+//    "counter": the row in play as the counter box says it, 0 without one,
+//    "board": 6 rows of 5 tiles, each null (no letter) or {"letter",
+//      "state": "typed", "correct", "present" or "absent"},
+//    "panel": null while the letter panel is not all there, else 26
+//      {"letter", "state" ("untried" or a scoring one), "color": 0-15,
+//      "tile": [top, left, bottom, right] (1-based cells)}, A first,
+//    "prompt": "give up", "play again" or "",
+//    "message": the message line and the one below it, as said}.
+void PagePaint(const uint8_t* cells, int count, bool clear, std::string_view shown_json);
 // write(text, lineEnd): plain output outside full screen (/about, /stats,
 // the failure report's reason), UTF-8; the system's call
 // (system/browser/browser_system.cc).
@@ -41,9 +56,9 @@ void PageCaption(std::string_view utf8);
 extern "C" {
 // Runs the program once with `tail` as its command tail; through ccall with
 // async: the promise settles with the exit status. One run an instance.
-int zenkapur_run(const char* tail);
-// A buffer of 64 bytes for a key value, UTF-8, filled by the page before
-// zenkapur_key.
+int zenkapur_run(const char* tail);  // waits
+// A buffer of kPageKeyBytes for a key value, UTF-8, filled by the page
+// before zenkapur_key.
 char* zenkapur_key_buffer();
 // A keydown, its key value the first `length` bytes of the buffer; 1 when
 // the page should keep the browser's own action from it. Called only while
@@ -53,21 +68,22 @@ int zenkapur_key(int length, int shift, int ctrl, int alt, int meta);
 void zenkapur_tap();
 // The Unicode code point of code page 437 byte `byte`'s glyph.
 int zenkapur_glyph(int byte);
-// JSON: the screen's size and where the board's and the panel's letters
-// are: {"cols", "rows", "board": [6 rows of 5 [row, col]], "panel": [26
-// [row, col], A first], "counter": [row, col]} (1-based).
+// JSON: the screen's size and the key buffer's: {"cols", "rows",
+// "keyBytes"}.
 const char* zenkapur_layout();
-// JSON: the colours of the run's palette by meaning: {"correct", "present",
-// "absent", "untried"}.
-const char* zenkapur_palette();
 // JSON: the player's figures, read from the record as /stats reads them:
 // {"played", "won", "wonAt": [6], "lost", "gaveUp", "run", "best",
 // "notUnderstood", "kept": whether a game can be kept, "why": why not,
 // "text": the figures as the panel says them, the days' among them, one
 // paragraph (PanelText)}.
 const char* zenkapur_record_figures();
-// The last game of the record, to share, as /share prints it (ShareText),
-// its lines joined by LF: its result and a row of marks a guess, without a
-// letter. Empty when no game is kept.
-const char* zenkapur_record_summary();
+// A buffer of `size` bytes for a page's own lines of the record, UTF-8,
+// filled by the page before zenkapur_record_summary; it lasts until the
+// next call.
+char* zenkapur_lines_buffer(int size);
+// The last game of the first `length` bytes of the lines buffer, or of the
+// record where `length` is negative, to share, as /share prints it
+// (ShareText), its lines joined by LF: its result and a row of marks a
+// guess, without a letter. Empty when there is no game.
+const char* zenkapur_record_summary(int length);
 }

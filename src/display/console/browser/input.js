@@ -1,20 +1,32 @@
 // Keys, taps and files: keydowns go to the program, except Enter and Space
-// on a focused control, which press it; a tap on a letter of the panel
+// on a focused control, which press it, and Ctrl+C or Cmd+C with text
+// selected, which copies it; a control pressed with the mouse or a finger
+// leaves the focus with the game; a tap on a letter of the panel
 // types it, anywhere else on the screen it is a press (it closes the help
 // or the failure report); "Open a WORDS.DAT" and a file dropped on the page
 // start the program again with that bank, asking first when a game is
-// under way.
-import { Ended, Loaded, Playing, Send, Start, Tap, Tell, UseBank } from './run.js';
-import { canvas, CellUnder, layout, LetterAt, Ready } from './screen.js';
+// under way, as following the link to the word of the day, or from it to a
+// random word, does.
+import { Ended, Loaded, Playing, Send, Shown, Start, Tap, Tell, UseBank } from './run.js';
+import { canvas, CellUnder, Ready } from './screen.js';
 
 const bankInput = document.getElementById('bank');
 const output = document.getElementById('output');
+const game = document.getElementById('game');
+const daily = document.getElementById('daily');
 
 const kRestartKeys = new Set(['Enter', 'Escape', 'Backspace', 'F1']);
 
 // Where Enter and Space are the control's own.
 const OwnsKeys = (target) => target instanceof Element &&
   target.closest('button, a[href], input, select, textarea, summary') !== null;
+
+// Ctrl+C or Cmd+C with text selected on the page: the browser's copy.
+function Copies(event) {
+  if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'c') return false;
+  const selection = getSelection();
+  return selection !== null && !selection.isCollapsed && selection.toString() !== '';
+}
 
 // Any key or tap once the program has ended starts it again.
 export function Press(key) {
@@ -23,7 +35,7 @@ export function Press(key) {
 }
 
 addEventListener('keydown', (event) => {
-  if (event.isComposing) return;
+  if (event.isComposing || Copies(event)) return;
   if ((event.key === 'Enter' || event.key === ' ') && OwnsKeys(event.target)) return;
   if (Ended()) {
     // A held key that ended the program must not start it again at once.
@@ -42,15 +54,26 @@ function TapScreen(event) {
   if (!Ready()) return;
   const [row, col] = CellUnder(event.clientX, event.clientY);
   // A tap anywhere on a panel letter's tile types it.
-  const n = layout.panel.findIndex(([r, c]) => Math.abs(row - r) <= 1 && Math.abs(col - c) <= 1);
-  if (n >= 0) {
-    const place = layout.panel[n];
-    if (LetterAt(place) === String.fromCharCode(65 + n)) return void Send(LetterAt(place).toLowerCase());
-  }
+  const shown = Shown();
+  const key = shown && shown.panel && shown.panel.find(({ tile: [top, left, bottom, right] }) =>
+    row >= top && row <= bottom && col >= left && col <= right);
+  if (key) return void Send(key.letter.toLowerCase());
   Tap();
 }
 canvas.addEventListener('click', TapScreen);
 output.addEventListener('click', () => { if (Ended()) Start(); });
+
+// A control pressed with the mouse or a finger (a click with a count) gives
+// the focus to the game, so that no control is left to take the next Enter,
+// Space or letter; from the keyboard it stays where the player put it.
+document.addEventListener('click', (event) => {
+  if (event.detail === 0 || !(event.target instanceof Element)) return;
+  if (event.target.closest('button, a[href]')) game.focus({ preventScroll: true });
+});
+
+daily.addEventListener('click', (event) => {
+  if (Playing() && !confirm(`${daily.textContent}? The game under way is left.`)) event.preventDefault();
+});
 
 for (const button of document.querySelectorAll('#keys button[data-key]')) {
   // Focus stays where it was, so that a tap leaves no button to press again.

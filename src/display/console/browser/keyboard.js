@@ -1,11 +1,11 @@
 // The letter keyboard below the screen, for phones and screen readers: the
 // 26 letters in the QWERTY rows, Enter and Backspace on the bottom one, each
 // a real button coloured as the game's panel colours its letter at that
-// moment (read from the screen's cells) and named with its letter and what
-// that colour means. Shown by default where the pointer is coarse; the
+// moment and named with its letter and what that colour means, as the
+// program tells them. Shown by default where the pointer is coarse; the
 // player's choice is remembered.
-import { ColorAt, Css, kRgb, layout, PanelShown } from './screen.js';
-import { Meaning } from './words.js';
+import { Css, kRgb } from './screen.js';
+import { StateWords } from './words.js';
 
 const kRows = ['QWERTYUIOP', 'ASDFGHJKL', 'ZXCVBNM'];
 const kShownKey = 'zenkapur.keyboard';
@@ -64,25 +64,19 @@ export function MakeKeyboard(press) {
   });
 }
 
-const kStates = { 'right spot': 'correct', elsewhere: 'present', 'not in the word': 'absent' };
-
-// Each key as the panel shows its letter now; while the panel is not on
-// the screen the keys stay as they were.
-export function ShowKeyColors(palette) {
-  if (!PanelShown()) return;
-  layout.panel.forEach(([row, col], n) => {
-    const letter = String.fromCharCode(65 + n);
+// Each key as the panel shows its letter now (`shown`, browser_page.h);
+// while the panel is not on the screen the keys stay as they were.
+export function ShowKeyColors(shown) {
+  if (!shown.panel) return;
+  for (const { letter, state, color } of shown.panel) {
     const button = keys.get(letter);
-    const color = ColorAt(row, col);
-    const meaning = Meaning(color, palette);
-    const state = meaning ? kStates[meaning] : 'untried';
-    if (button.dataset.color === String(color) && button.dataset.state === state) return;
+    if (button.dataset.color === String(color) && button.dataset.state === state) continue;
     button.dataset.color = String(color);
     button.dataset.state = state;
     const rgb = kRgb[color & 15];
     const light = 0.3 * (rgb >> 16) + 0.59 * (rgb >> 8 & 255) + 0.11 * (rgb & 255) > 100;
     button.style.setProperty('--key', Css(color));
     button.style.setProperty('--ink', light ? '#000' : '#fff');
-    button.setAttribute('aria-label', `${letter}, ${meaning || 'not tried'}`);
-  });
+    button.setAttribute('aria-label', `${letter}, ${StateWords(state) || 'not tried'}`);
+  }
 }

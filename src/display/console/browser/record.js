@@ -1,7 +1,8 @@
 // The player's record beside the screen: the figures as the program reads
 // them from local storage, a bar for each try of the wins and one for the
 // games not won, why no game is kept where the storage refuses, and the last
-// game to share. Another tab's game shows here as soon as it is kept.
+// game of this tab to share (of the record where this tab has played none).
+// Another tab's game shows here as soon as it is kept.
 const figures = document.getElementById('figures');
 const bars = document.getElementById('bars');
 const share = document.getElementById('share');
@@ -39,14 +40,38 @@ addEventListener('storage', (event) => {
 
 // The system's share sheet where there is one, else the clipboard, else the
 // summary shown to copy by hand, its lines kept.
+// This page's own lines of the record (written by the program's record,
+// record_file_browser.cc), or null where it has kept none.
+function OwnLines() {
+  try {
+    return globalThis.zenkapurJournal ? localStorage.getItem(globalThis.zenkapurJournal) : null;
+  } catch {
+    return null;
+  }
+}
+
 share.addEventListener('click', async () => {
   if (!reader) return;
-  const summary = reader.UTF8ToString(reader._zenkapur_record_summary());
+  // The program's summary of these lines, or of the record where there are none.
+  const Summary = (lines) => {
+    let length = -1;
+    if (lines !== null) {
+      const bytes = new TextEncoder().encode(lines);
+      reader.HEAPU8.set(bytes, reader._zenkapur_lines_buffer(bytes.length));
+      length = bytes.length;
+    }
+    return reader.UTF8ToString(reader._zenkapur_record_summary(length));
+  };
+  const own = OwnLines();
+  let summary = own ? Summary(own) : '';
+  const ours = summary !== '';
+  const what = ours ? 'The last game' : "This tab has played no game yet: the record's last game";
+  if (!ours) summary = Summary(null);
   shared.classList.remove('by-hand');
   if (navigator.share) {
     try {
       await navigator.share({ text: summary });
-      shared.textContent = 'The last game is shared, without its letters.';
+      shared.textContent = `${what} is shared, without its letters.`;
       return;
     } catch (error) {
       if (error.name === 'AbortError') return;  // the player closed the sheet
@@ -54,9 +79,9 @@ share.addEventListener('click', async () => {
   }
   try {
     await navigator.clipboard.writeText(summary);
-    shared.textContent = 'The last game is copied, without its letters.';
+    shared.textContent = `${what} is copied, without its letters.`;
   } catch {
     shared.classList.add('by-hand');
-    shared.textContent = `To copy:\n${summary}`;
+    shared.textContent = `${ours ? 'To copy' : `${what}, to copy`}:\n${summary}`;
   }
 });

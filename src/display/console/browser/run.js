@@ -6,7 +6,7 @@
 // the object PageFor makes for each run.
 import { ShowKeyColors } from './keyboard.js';
 import { ShowRecord } from './record.js';
-import { Blank, Learn, Paint } from './screen.js';
+import { Blank, layout, Learn, Paint } from './screen.js';
 import { Describe, Heard, Say } from './words.js';
 
 const game = document.getElementById('game');
@@ -14,6 +14,7 @@ const output = document.getElementById('output');
 const state = document.getElementById('state');
 const siteBank = document.getElementById('site-bank');
 const caption = document.getElementById('caption');
+const daily = document.getElementById('daily');
 
 let program = null;      // the compiled program, instantiated once a run
 let shippedBank = null;  // the site's WORDS.DAT, or null where it has none
@@ -24,6 +25,8 @@ const early = [];        // keys typed before the run could take them, in order
 export const Loaded = () => program !== null;
 export const Ended = () => run !== null && run.ended;
 export const Status = () => (run && run.ended ? run.status : null);
+// What the screen of the latest run shows, as the program last told it.
+export const Shown = () => (run ? run.shown : null);
 
 // What the program calls on the page, for one run; a run that was left
 // (for a player's WORDS.DAT) is deaf to all of it.
@@ -34,14 +37,16 @@ function PageFor(current) {
       if (live()) game.classList.remove('text');
     },
     close() {
-      if (live()) Blank();
+      if (!live()) return;
+      Blank();
+      current.shown = null;
     },
-    paint(changes, clear) {
+    paint(changes, clear, shown) {
       if (!live()) return;
       Paint(changes, clear);
-      const palette = current.palette();
-      Describe(current.heard, palette);
-      ShowKeyColors(palette);
+      current.shown = shown;
+      Describe(current.heard, shown);
+      ShowKeyColors(shown);
     },
     // Text outside full screen (/about, /stats, a failure's reason) takes
     // the place of the blank screen.
@@ -80,6 +85,18 @@ function CommandTail() {
   }
 }
 
+let tail = CommandTail();
+// As the program reads it: leading spaces dropped, in any case.
+const IsDaily = () => tail.replace(/^ +/, '').toLowerCase() === '/daily';
+
+// The line above the screen leads to the word of the day, or from it to a
+// random word.
+function ShowWayOn() {
+  daily.textContent = IsDaily() ? 'Play a random word' : 'Word of the day';
+  daily.href = IsDaily() ? location.pathname : '?/daily';
+}
+ShowWayOn();
+
 function Leave(current) {
   clearTimeout(current.timer);
   current.timer = null;
@@ -99,7 +116,7 @@ export async function Start() {
     if (!run.ended) Blank();  // left in the middle: its screen goes
   }
   const current = { status: null, ended: false, wake: null, timer: null, module: null,
-                    heard: Heard(), palette: null, bank: playerBank };
+                    heard: Heard(), shown: null, bank: playerBank };
   run = current;
   output.textContent = '';
   state.textContent = '';
@@ -118,14 +135,13 @@ export async function Start() {
   });
   if (run !== current) return;
   current.module = module;
-  current.palette = () => JSON.parse(module.UTF8ToString(module._zenkapur_palette()));
   Learn(module);
   ShowRecord(module);
   const bank = playerBank || shippedBank;
   if (bank) module.FS.writeFile('/WORDS.DAT', bank);
   let status = null;
   try {
-    const ran = module.ccall('zenkapur_run', 'number', ['string'], [CommandTail()], { async: true });
+    const ran = module.ccall('zenkapur_run', 'number', ['string'], [tail], { async: true });
     // The keys typed while it loaded, now that it waits for them.
     for (const [key, mods] of early.splice(0)) Send(key, mods);
     status = await ran;
@@ -149,6 +165,16 @@ export async function Start() {
            "Press a key or tap here to play with the site's own word bank, or open another.");
     return;
   }
+  if (status === 0 && IsDaily()) {
+    // The day's word is done: the way on is a random word, its result
+    // still shown until then.
+    tail = '';
+    history.replaceState(null, '', location.pathname + location.hash);
+    ShowWayOn();
+    Tell(`The program has ended (exit status ${status}). ` +
+         'Press a key or tap the screen to play a random word.');
+    return;
+  }
   Tell(`The program has ended (exit status ${status}). ` +
          'Press a key or tap the screen to start it again.');
 }
@@ -164,7 +190,7 @@ export function Send(key, mods = {}) {
   const module = !run.ended && run.module;
   if (!module) return false;
   const encoded = new TextEncoder().encode(key);
-  if (encoded.length > 64) return false;
+  if (encoded.length > layout.keyBytes) return false;
   const buffer = module._zenkapur_key_buffer();
   module.HEAPU8.set(encoded, buffer);
   return module._zenkapur_key(encoded.length, mods.shiftKey ? 1 : 0, mods.ctrlKey ? 1 : 0,

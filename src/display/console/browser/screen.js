@@ -1,6 +1,6 @@
 // The canvas: the cells the program hands over, painted in the VGA font and
-// the PC's colours, and kept, so that the rest of the page reads the screen
-// as text and colours, never from pixels.
+// the PC's colours, and kept, so that a screen that is not the game's can
+// be read as text (and the tests' view), never from pixels.
 
 // The PC's own 16 text colours, as CSS colours too.
 export const kRgb = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -17,10 +17,9 @@ const kPixel = kRgb.map((c) => (0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | c
 export const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 
-// The screen's size and where its letters are, as the program says
+// The screen's size and the key buffer's, as the program says
 // (zenkapur_layout); the size is the canvas's until then.
-export let layout = { cols: canvas.width / kCellWidth, rows: canvas.height / kCellHeight,
-                      board: [], panel: [], counter: [21, 21] };
+export let layout = { cols: canvas.width / kCellWidth, rows: canvas.height / kCellHeight, keyBytes: 0 };
 let image = null, pixels = null;
 // What the canvas shows, cell by cell, row by row from the top left.
 let bytes = null, colors = null;
@@ -106,15 +105,6 @@ export function RowText(row, from = 1, to = layout.cols) {
   let text = '';
   for (let col = from; col <= to; ++col) text += glyphs[bytes[(row - 1) * layout.cols + col - 1]];
   return text;
-}
-
-export const ColorAt = (row, col) => colors[(row - 1) * layout.cols + col - 1];
-export const LetterAt = ([row, col]) => RowText(row, col, col);
-
-// The panel is on the screen: each letter in its tile.
-export function PanelShown() {
-  return layout.panel.length > 0 && layout.panel.every(([row, col], n) =>
-    RowText(row, col, col) === String.fromCharCode(65 + n) && RowText(row - 1, col - 1, col - 1) === '╒');
 }
 
 // The cell under a point of the canvas's box, 1-based.
