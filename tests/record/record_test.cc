@@ -158,6 +158,28 @@ TEST(RecordLine, TimeAndBank) {
   UseSystem(&system);
   EXPECT_TRUE(ReadRecordLine(
       "1 " + LocalTimeStamp() + " won CRANE CRANE " + BankIdentity("CRANE"), game));
+  // The stamp of the system's instant, 2027-01-05 12:00 UTC, as TZ has it.
+  const std::optional<std::string> old_tz =
+      std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+  const struct {
+    const char* tz;
+    Text when;
+  } zones[] = {
+      {"UTC0", "2027-01-05T12:00:00+00:00"},
+      {"IST-5:30", "2027-01-05T17:30:00+05:30"},
+      {"<-0930>9:30", "2027-01-05T02:30:00-09:30"},
+      {"<+1345>-13:45", "2027-01-06T01:45:00+13:45"},
+  };
+  for (const auto& zone : zones) {
+    setenv("TZ", zone.tz, 1);
+    tzset();
+    EXPECT_EQ(LocalTimeStamp(), zone.when) << zone.tz;
+  }
+  if (old_tz)
+    setenv("TZ", old_tz->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
   UseSystem(nullptr);
 }
 
