@@ -1,20 +1,25 @@
 // The bench's browser part: what a player feels of the site in headless
-// chromium (first frame, key to cell, script while waiting) and what it
+// chromium (first frame, also of a reload on a slow network, key to cell,
+// script while waiting, the visit at which a new build runs) and what it
 // weighs, each figure beside its mark. Run by hand after building the site:
 //
 //   cmake --build build-web --target zenkapur_bench_web
 //   (or: node bench/web.mjs build-web/site, with tests/web's npm ci done)
 //
 // It exits non-zero only when it could not run, never because of a figure.
-import { readdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { Serve } from '../tools/serve.mjs';
 import {
-  Launch, kOneWord, OpenGame, StartGame, TrackTimers, WaitForHelp,
+  Launch, kOneWord, OpenGame, ReturningVisit, StartGame, TrackTimers, TwoBuilds, WaitForHelp,
 } from '../tests/web/support.mjs';
 
 const kLoads = 15;
+const kSlowLoads = 5;
+const kSlow = 3000;  // ms before each answer of the slow network
 const kKeys = 60;
 
 // Each put of changed cells, timed: the page's paints pass a dirty
@@ -63,7 +68,8 @@ for (const name of readdirSync(site).sort()) {
 }
 console.log(`  ${'all'.padEnd(16)} ${String(total).padStart(8)} bytes ${String(totalGzipped).padStart(8)} gzipped`);
 
-const env = await Launch();
+const host = {};  // the bench's server, made slow for a while
+const env = await Launch([], { host });
 try {
   console.log(`== headless chromium ${env.browser.version()}`);
   const firsts = [];
@@ -103,7 +109,36 @@ try {
     await WaitForHelp(visitor);
     offline.push(await visitor.evaluate(() => window.benchPaints[0]));
   }
+  // Reloads with every file kept and every answer 3 s late.
+  const slow = [];
+  host.delay = kSlow;
+  for (let i = 0; i < kSlowLoads; ++i) {
+    await visitor.reload({ waitUntil: 'domcontentloaded' });
+    await WaitForHelp(visitor);
+    slow.push(await visitor.evaluate(() => window.benchPaints[0]));
+  }
+  host.delay = 0;
   await visit.close();
+
+  // A returning player across two builds, from a host that sends
+  // Last-Modified and no Cache-Control: the visit, from the new build's
+  // upload, at which its page first runs.
+  const folder = mkdtempSync(join(tmpdir(), 'zenkapur-bench-builds-'));
+  let newBuildAt = 0;
+  try {
+    const builds = TwoBuilds(folder);
+    const served = await Serve(builds.first, 0, { caching: 'last-modified' });
+    const profile = join(folder, 'profile');
+    await ReturningVisit(profile, served.url);
+    builds.PutUp();
+    for (let visit = 1; visit <= 5 && newBuildAt === 0; ++visit) {
+      if ((await ReturningVisit(profile, served.url)).second) newBuildAt = visit;
+    }
+    served.server.closeAllConnections();
+    await new Promise((resolve) => served.server.close(resolve));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 
   const page = await OpenGame(env, { bank: kOneWord, before: async (p) => {
     await p.addInitScript(TrackTimers);
@@ -144,6 +179,11 @@ try {
   Mark('first frame, offline reload', `median ${Ms(Median(offline))}`, Median(offline) <= 100,
        '(100 ms, served by the service worker)');
   console.log(`${''.padEnd(34)} min ${Ms(Math.min(...offline))}, max ${Ms(Math.max(...offline))}, ${kLoads} reloads`);
+  Mark('first frame, reload, answers 3 s late', `median ${Ms(Median(slow))}`, Median(slow) <= 1000,
+       '(1 s, served by the service worker)');
+  console.log(`${''.padEnd(34)} min ${Ms(Math.min(...slow))}, max ${Ms(Math.max(...slow))}, ${kSlowLoads} reloads`);
+  Mark('a new build first runs at visit', newBuildAt ? String(newBuildAt) : 'none of 5',
+       newBuildAt >= 1 && newBuildAt <= 2, '(2 at most; Last-Modified, no Cache-Control)');
   Mark('first visit: the page fetches', `${(pageGzipped / 1024).toFixed(1)} KB gzipped`, pageGzipped < 100 * 1024,
        `(100 KB; ${(pageBytes / 1024).toFixed(1)} KB as served, ${pageFiles} files)`);
   console.log(`${''.padEnd(34)} the worker keeps ${workerFiles} files: ${(workerBytes / 1024).toFixed(1)} KB, ` +

@@ -96,31 +96,38 @@ set(ZENKAPUR_SITE "${CMAKE_BINARY_DIR}/site")
 # Each file of the site is copied alone to its own name there, by a rule
 # that makes the folder first: no rule counts on another that runs at the
 # same moment. DEPENDS defaults to the file copied. The zip takes the files
-# in the order they are added.
+# in the order they are added. PAGE: a file of the page, put there without
+# its comment lines (cmake/site_page.cmake).
 set(ZENKAPUR_SITE_FILES)
 function(zenkapur_site_file from to)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" DEPENDS)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "PAGE" "" DEPENDS)
   if(NOT from MATCHES "^\\$<")
     cmake_path(ABSOLUTE_PATH from BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
   endif()
   if(NOT arg_DEPENDS)
     set(arg_DEPENDS "${from}")
   endif()
+  set(put -E copy "${from}" "${ZENKAPUR_SITE}/${to}")
+  if(arg_PAGE)
+    set(put "-DFROM=${from}" "-DTO=${ZENKAPUR_SITE}/${to}" -P "${PROJECT_SOURCE_DIR}/cmake/site_page.cmake")
+    list(APPEND arg_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/site_page.cmake")
+  endif()
   add_custom_command(OUTPUT "${ZENKAPUR_SITE}/${to}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZENKAPUR_SITE}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${from}" "${ZENKAPUR_SITE}/${to}"
+    COMMAND "${CMAKE_COMMAND}" ${put}
     DEPENDS ${arg_DEPENDS})
   set(ZENKAPUR_SITE_FILES ${ZENKAPUR_SITE_FILES} "${to}" PARENT_SCOPE)
 endfunction()
 
-# The page: its modules, loaded as they are (no build step), every .js of
-# its folder, and what installs it, with the icons made from the one the
-# desktop menu shows.
+# The page: its modules, loaded as they are but for their comment lines (no
+# bundling), every .js of its folder, and what installs it, with the icons
+# made from the one the desktop menu shows.
 set(page "${PROJECT_SOURCE_DIR}/src/display/console/browser")
 file(GLOB page_modules CONFIGURE_DEPENDS RELATIVE "${page}" "${page}/*.js")
-foreach(name IN ITEMS index.html ${page_modules} manifest.webmanifest)
-  zenkapur_site_file("${page}/${name}" ${name})
+foreach(name IN ITEMS index.html ${page_modules})
+  zenkapur_site_file("${page}/${name}" ${name} PAGE)
 endforeach()
+zenkapur_site_file(src/display/console/browser/manifest.webmanifest manifest.webmanifest)
 # Drawn without smoothing, as the game's own tiles are, they take three
 # colours, which optipng packs into a palette of two bits a pixel: a
 # fifth of the bytes of the smoothed ones.
@@ -171,6 +178,7 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/sw.js"
     "-DTEMPLATE=${worker_template}" "-DOUTPUT=${CMAKE_BINARY_DIR}/sw.js"
     -P "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
   DEPENDS ${kept} "${worker_template}" "${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/site_page.cmake"
   COMMENT "Making the site's service worker")
 zenkapur_site_file("${CMAKE_BINARY_DIR}/sw.js" sw.js)
 

@@ -105,7 +105,8 @@ bool IsTimeStamp(std::string_view when) {
          Number(rest, 19, 2, 59) >= 0 && (rest.size() < shape.size() || Number(rest, 22, 2, 59) >= 0);
 }
 
-// 1-9 digits with no leading 0, after "-" for a day before day 0.
+// Digits with no leading 0, after "-" for a day before day 0: any day of
+// int64_t, as the writer writes it.
 bool ReadDay(std::string_view field, int64_t& day) {
   if (field == "0") {
     day = 0;
@@ -113,13 +114,17 @@ bool ReadDay(std::string_view field, int64_t& day) {
   }
   const bool before = !field.empty() && field[0] == '-';
   if (before) field.remove_prefix(1);
-  if (field.empty() || field.size() > 9 || field[0] == '0') return false;
+  if (field.empty() || field.size() > 19 || field[0] == '0') return false;
+  // Counted down, as the range reaches one further below 0 than above.
   int64_t value = 0;
   for (const char ch : field) {
     if (!IsDigit(ch)) return false;
-    value = value * 10 + (ch - '0');
+    const int digit = ch - '0';
+    if (value < (INT64_MIN + digit) / 10) return false;
+    value = value * 10 - digit;
   }
-  day = before ? -value : value;
+  if (!before && value == INT64_MIN) return false;
+  day = before ? value : -value;
   return true;
 }
 

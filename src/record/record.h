@@ -29,8 +29,8 @@
 //   bank     the bank played with: 16 hexadecimal digits (0-9, a-f), the
 //            64-bit FNV-1a hash of WORDS.DAT's bytes.
 //   day      version 2 only: the number of the day whose word this was
-//            (daily.h): 1-9 digits with no leading 0; 0 or "-" and digits
-//            for the days before the first.
+//            (daily.h): digits with no leading 0, any int64_t; 0 or "-" and
+//            digits for the days before the first.
 //
 // A word is its bytes, A-Z as themselves and any other byte as %XX (two
 // hexadecimal digits, upper case), so that no field holds a blank, a comma, a

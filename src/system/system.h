@@ -80,6 +80,9 @@ class System {
   virtual bool WriteLocal(std::string_view text, bool line_end) = 0;
   // Ordinary output shows UTF-8 text: a UTF-8 locale, or the page.
   virtual bool PlainIsUtf8() = 0;
+  // A note for standard error (which may name a path) as WriteLocal shows
+  // a text where standard error goes.
+  virtual Text ErrorNote(std::string_view text) { return Text(text); }
 
   // ---- The clock.
 
@@ -99,6 +102,8 @@ class System {
   // Adds `line` (LF included) to the end of the record, as RecordAppendBytes
   // has it. The folders are made for the player only. False when anything
   // was refused; `refused` then names the record and, as its note, why.
+  // Whether a game can be kept is decided first as ReadRecord decides it,
+  // so that the game and /stats give the same reason.
   virtual bool AppendToRecord(std::string_view line, RecordPlace* refused) = 0;
   // What was appended is made durable; before the next game starts. Costs
   // nothing when nothing is pending.

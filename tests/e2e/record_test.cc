@@ -308,7 +308,6 @@ struct BlockedCase {
   std::map<std::string, std::optional<std::string>> env = {};
   std::string prepare = {};  // the shell's, before the game and /stats
   int64_t played = 0;        // the games /stats counts
-  bool torn = false;         // a line torn by a full disk is left behind
 };
 
 void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
@@ -350,6 +349,28 @@ bool FullDisk(const std::string& home) {
   }
   close(fd);
   return true;
+}
+
+// The state folder a disk with no inode left.
+bool NoInodeLeft(const std::string& home) {
+  const std::string state = home + "/.local/state";
+  if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k,nr_inodes=4") != 0) return false;
+  for (int i = 0;; ++i) {
+    const int fd = open((state + "/filler" + std::to_string(i)).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == ENOSPC;
+    close(fd);
+  }
+}
+
+// A record, or the folder that holds it, given to another user (nobody)
+// and open to all: only root can put it there.
+bool OthersRecord(const std::string& home, bool folder) {
+  const std::string zenkapur = home + "/.local/state/zenkapur";
+  RecordOf(zenkapur + "/record.txt", 3);
+  const std::string path = folder ? zenkapur : zenkapur + "/record.txt";
+  return geteuid() == 0 && chmod(path.c_str(), folder ? 0777 : 0666) == 0 &&
+         chown(path.c_str(), 65534, 65534) == 0;
 }
 
 // The game plays on as if there were no record: the end screen, the next
@@ -400,9 +421,7 @@ TEST_P(CannotBeWritten, TheGamePlaysAsBeforeAndTheEndSaysWhy) {
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitCode(), 0);
   EXPECT_TRUE(TerminalGivenBack(s));
-  if (!c.torn) {
-    EXPECT_EQ(before(), was) << "something in the way was changed";
-  }
+  EXPECT_EQ(before(), was) << "something in the way was changed";
 
   const std::string file = InHome(c.file, home_);
   const std::string said =
@@ -424,14 +443,11 @@ TEST_P(CannotBeWritten, TheGamePlaysAsBeforeAndTheEndSaysWhy) {
   EXPECT_EQ(lines[0], "Games played         " + std::to_string(c.played) + "\r");
   EXPECT_EQ(lines[kRecordFileLine],
             "Record file: " + (file.empty() ? "none" : file) + " (" + c.stats_note + ")\r");
-  if (!c.torn) {
-    EXPECT_EQ(before(), was) << "/stats changed something";
-  } else {
-    EXPECT_EQ(lines[kNotUnderstoodLine], "Lines not understood: 1\r") << "no torn line";
-  }
+  EXPECT_EQ(before(), was) << "/stats changed something";
 }
 
 const std::string kRecord = "~/.local/state/zenkapur/record.txt";
+const std::string kKernels = "the folder is on a file system of the kernel's, which keeps no files";
 
 // A FIFO, a link, a folder in the record's place and not a file.
 bool Put(const std::string& path, std::function<bool(const std::string&)> make) {
@@ -474,7 +490,26 @@ INSTANTIATE_TEST_SUITE_P(
                     kRecord, "File too large", "cannot be written: File too large", {},
                     "ulimit -f 1", 10},
         BlockedCase{"FullDisk", FullDisk, kRecord, "No space left on device",
-                    "cannot be written: No space left on device", {}, {}, 66, true},
+                    "cannot be written: No space left on device", {}, {}, 66},
+        BlockedCase{"NoInodeLeft", NoInodeLeft, kRecord, "No space left on device",
+                    "cannot be written: No space left on device"},
+        BlockedCase{"KernelsFolder",
+                    [](const std::string&) { return fs::exists("/sys/kernel"); },
+                    "/sys/kernel/zenkapur/record.txt", kKernels, "cannot be written: " + kKernels,
+                    {{"XDG_STATE_HOME", "/sys/kernel"}}},
+        BlockedCase{"ProcessFolder", [](const std::string&) { return fs::exists("/proc/self"); },
+                    "/proc/self/zenkapur/record.txt", kKernels, "cannot be written: " + kKernels,
+                    {{"XDG_STATE_HOME", "/proc/self"}}},
+        BlockedCase{"AnotherUsersRecord",
+                    [](const std::string& home) { return OthersRecord(home, false); }, kRecord,
+                    "record.txt is owned by another user, so it is not the player's own",
+                    "not read or written: record.txt is owned by another user, so it is not the "
+                    "player's own"},
+        BlockedCase{"AnotherUsersFolder",
+                    [](const std::string& home) { return OthersRecord(home, true); }, kRecord,
+                    "zenkapur is owned by another user, so it is not the player's own",
+                    "not read or written: zenkapur is owned by another user, so it is not the "
+                    "player's own"},
         BlockedCase{"Fifo",
                     [](const std::string& home) {
                       return Put(home + "/.local/state/zenkapur/record.txt",
@@ -632,6 +667,21 @@ TEST_P(ShownPath, InTheLocalesCharacters) {
   ASSERT_EQ(lines.size(), kStatsLines);
   EXPECT_EQ(lines[kRecordFileLine],
             "Record file: " + home_ + "/" + c.shown + "/zenkapur/record.txt (no game kept yet)\r");
+
+  // The line that says a game was not kept shows the path the same way.
+  std::ofstream(home_ + "/" + c.folder) << "a file\n";
+  Options game = At(GameOptions({}, 25, 200));
+  game.env = options.env;
+  game.env["HOME"] = home_;
+  Session s(game);
+  ASSERT_TRUE(StartGame(s, CarteBank()));
+  ASSERT_TRUE(GiveUpAndEnd(s));
+  const std::string said =
+      "zenkapur: 1 game not kept in " + home_ + "/" + c.shown + "/zenkapur/record.txt: Not a directory\r\n";
+  EXPECT_NE(s.Output().find(said), std::string::npos) << s.Output();
+  if (c.shown != c.folder) {
+    EXPECT_EQ(s.Output().find(c.folder + "/zenkapur"), std::string::npos) << "written as it is";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -63,6 +63,13 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
        "2 " + kWhen + " lost CRANE CARTE,CARTE,CARTE,CARTE,CARTE,CARTE " + kBank + " 0\n"},
       {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, -40},
        "2 " + kWhen + " gave-up CRANE - " + kBank + " -40\n"},
+      // A clock set far off: every day the writer can write is read back.
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, 1000000001},
+       "2 " + kWhen + " gave-up CRANE - " + kBank + " 1000000001\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, INT64_MAX},
+       "2 " + kWhen + " gave-up CRANE - " + kBank + " 9223372036854775807\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, INT64_MIN},
+       "2 " + kWhen + " gave-up CRANE - " + kBank + " -9223372036854775808\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLine(c.game), c.line);
@@ -87,7 +94,12 @@ TEST(RecordLine, AnythingElseIsNotALine) {
       "2 " + kWhen + " won CRANE CRANE " + kBank + " 012",
       "2 " + kWhen + " won CRANE CRANE " + kBank + " -0",
       "2 " + kWhen + " won CRANE CRANE " + kBank + " -",
-      "2 " + kWhen + " won CRANE CRANE " + kBank + " 1234567890",
+      // Past what a day's number holds.
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 9223372036854775808",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " -9223372036854775809",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 9999999999999999999",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " 12345678901234567890",
+      "2 " + kWhen + " won CRANE CRANE " + kBank + " --1",
       "2 " + kWhen + " won CRANE CRANE " + kBank + " 12x",
       "2 " + kWhen + " won CRANE CRANE " + kBank + " 12 ",
       "10 " + kWhen + " won CRANE CRANE " + kBank,

@@ -7,8 +7,8 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, StartGame, Status,
-  WaitForHelp, WaitForSpoken, WaitForText,
+  EndedPage, FirstGuessMisses, kGiveUp, kHelpLine, kSite, Launch, OpenGame, RowLetters, Screen, Spoken, StartGame,
+  Status, WaitForHelp, WaitForSpoken, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -81,6 +81,58 @@ describe('the accessibility tree', () => {
     await page.context().close();
   });
 
+  test('with the letter keys hidden, their states are in the tree, and the toggle says what it shows and whether', async () => {
+    const page = await OpenGame(env, { bank: 'ABOUTCRANE', context: { viewport: { width: 1280, height: 800 } } });
+    await StartGame(page);
+    await FirstGuessMisses(page);  // ABOUT, the secret CRANE
+    const tree = await AxTree(page);
+    const keys = Find(tree, (n) => n.role === 'group' && n.name === 'Letter keys');
+    assert.ok(keys, 'the letter keys are in the tree');
+    const names = All(keys, (n) => n.role === 'button').map((n) => n.name);
+    for (const name of ['A, elsewhere', 'B, not in the word', 'T, not in the word', 'C, not tried'])
+      assert.ok(names.includes(name), `${name} in ${names.join()}`);
+    assert.equal(await page.$eval('#letters', (e) => e.getBoundingClientRect().width), 1, 'out of sight');
+    const toggle = page.getByRole('button', { name: 'Letter keys on screen', exact: true });
+    for (const expanded of ['false', 'true']) {
+      assert.equal(await toggle.getAttribute('aria-expanded'), expanded);
+      assert.equal(await toggle.getAttribute('aria-controls'), 'letters');
+      await toggle.click();
+    }
+    await page.context().close();
+  });
+
+  test('the help is said with its example words', async () => {
+    const page = await OpenGame(env);
+    await WaitForSpoken(page, /^Help\. /);
+    const said = await Spoken(page);
+    for (const example of [/WUMBO, spelled W U M B O: 'W' is in the right spot\./,
+                           /RADIO, spelled R A D I O: 'D' is in the word in another spot\./,
+                           /GREAT, spelled G R E A T: 'A' is not anywhere in the word\./]) {
+      assert.match(said, example);
+    }
+    await page.context().close();
+  });
+
+  test('a prompt shown twice within a second is said twice, and a new game is said', async () => {
+    const page = await OpenGame(env, { bank: 'CRANE' });
+    await StartGame(page);
+    await WaitForSpoken(page, /New game\. Guess 1 of 6\./);
+    const heard = [];
+    await page.exposeFunction('heard', (text) => heard.push(text.trim()));
+    await page.evaluate(() => new MutationObserver(() => window.heard(document.getElementById('spoken').textContent))
+      .observe(document.getElementById('spoken'), { childList: true, characterData: true, subtree: true }));
+    for (const key of ['Escape', 'n', 'Escape']) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(300);
+    }
+    await page.keyboard.press('y');
+    await WaitForText(page, 'Play again', 24);
+    await page.keyboard.press('y');
+    await WaitForSpoken(page, /^New game\. Guess 1 of 6\.$/);
+    assert.deepEqual(heard.slice(0, 3), ['Give up (Y/N)?', 'Not given up: guess on.', 'Give up (Y/N)?']);
+    await page.context().close();
+  });
+
   test('Esc, the help opening and closing, and N at the give-up prompt are said', async () => {
     const page = await OpenGame(env);
     await WaitForSpoken(page, /^Help\. /);
@@ -142,7 +194,7 @@ describe('Space, zoom and focus', () => {
     ['Backspace', async (page) => assert.equal(RowLetters(await Screen(page), 1), 'CRA  ')],
     ['Esc', (page) => WaitForText(page, kGiveUp, 23)],
     ['Help (F1)', (page) => WaitForHelp(page)],
-    ['Letter keys', async (page) => assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), 'true')],
+    ['Letter keys on screen', async (page) => assert.equal(await page.getAttribute('#keyboard', 'aria-expanded'), 'true')],
   ];
   for (const [name, check] of kButtons) {
     test(`Enter on the focused ${name} button presses it, not the game's Enter`, async () => {
@@ -176,7 +228,7 @@ describe('Space, zoom and focus', () => {
     ['button', 'Esc', 'n'],
     ['button', 'Help (F1)', ' '],
     ['button', 'Backspace', ''],
-    ['button', 'Letter keys', ''],
+    ['button', 'Letter keys on screen', ''],
     ['button', 'Open a WORDS.DAT', ''],
     ['button', 'Copy the last game', ''],
     ['link', 'Licence', ''],
@@ -219,7 +271,7 @@ describe('Space, zoom and focus', () => {
     }
     const names = reached.map((r) => r.name);
     for (const name of ['Word of the day', 'ZenKAPur. Type a five-letter word and press Enter;',
-                        'Esc', 'Help (F1)', 'Y', 'N', 'Open a WORDS.DAT', 'Letter keys', 'Licence',
+                        'Esc', 'Help (F1)', 'Y', 'N', 'Open a WORDS.DAT', 'Letter keys on screen', 'Licence',
                         "The word lists' notice", "The font's notice"]) {
       assert.ok(names.some((n) => n.startsWith(name.slice(0, 30))), `${name} not reached: ${names.join(' / ')}`);
     }
@@ -263,10 +315,10 @@ describe('Space, zoom and focus', () => {
 
   test('after the end, Space on a focused button presses it and starts nothing', async () => {
     const page = await EndedPage(env);
-    await page.getByRole('button', { name: 'Letter keys' }).focus();
+    await page.getByRole('button', { name: 'Letter keys on screen' }).focus();
     await page.keyboard.press(' ');
     await page.waitForTimeout(200);
-    assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), 'true');
+    assert.equal(await page.getAttribute('#keyboard', 'aria-expanded'), 'true');
     assert.equal(await Status(page), 0);
     await page.context().close();
   });

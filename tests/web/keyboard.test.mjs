@@ -157,9 +157,10 @@ describe('the letter keyboard', () => {
     for (const [context, shown] of [[kPhones[0].context, true], [{ viewport: { width: 1280, height: 800 } }, false]]) {
       const page = await OpenGame(env, { context });
       await WaitForHelp(page);
-      const Shown = () => page.locator('#letters').isVisible();
+      // In sight: more than the screen readers' box of one pixel.
+      const Shown = () => page.$eval('#letters', (e) => e.getBoundingClientRect().width > 1);
       assert.equal(await Shown(), shown);
-      assert.equal(await page.getAttribute('#keyboard', 'aria-pressed'), String(shown));
+      assert.equal(await page.getAttribute('#keyboard', 'aria-expanded'), String(shown));
       await page.click('#keyboard');
       assert.equal(await Shown(), !shown);
       await page.reload();

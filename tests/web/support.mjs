@@ -60,25 +60,24 @@ export async function Launch(args = [], { scrollbars = false, host = {} } = {}) 
 // Two builds of the site in `folder`, for a returning player: `first`, a
 // copy of the site with its files dated a day back (so a host that sends
 // Last-Modified lets the HTTP cache keep them), and `second`, the next
-// build: its page sets window.secondBuild, and its worker names that page's
-// digest under a cache name of its own, as the build makes them.
+// build: its page sets window.secondBuild, and its worker's cache is named
+// from its files, as the build names it (cmake/site_worker.cmake).
 export function TwoBuilds(folder) {
   const first = join(folder, 'first'), second = join(folder, 'second');
   cpSync(kSite, first, { recursive: true });
   cpSync(kSite, second, { recursive: true });
   const old = new Date(Date.now() - 86400e3);
   for (const name of readdirSync(first)) utimesSync(join(first, name), old, old);
-  const page = readFileSync(join(second, 'index.html'), 'utf8')
-    .replace('</body>', '<script>window.secondBuild = true;</script>\n</body>');
-  writeFileSync(join(second, 'index.html'), page);
-  const digest = createHash('sha256').update(page).digest('hex');
+  writeFileSync(join(second, 'index.html'), readFileSync(join(second, 'index.html'), 'utf8')
+    .replace('</body>', '<script>window.secondBuild = true;</script>\n</body>'));
   const worker = readFileSync(join(second, 'sw.js'), 'utf8');
-  const named = worker.replace(/'index\.html': '[0-9a-f]{64}'/, `'index.html': '${digest}'`)
-    .replace(/zenkapur-[0-9a-f]{16}/, 'zenkapur-second');
-  if (named === worker) throw new Error('sw.js does not name its page\'s digest and its cache');
-  writeFileSync(join(second, 'sw.js'), named);
+  const Sha = (bytes) => createHash('sha256').update(bytes).digest('hex');
+  const files = JSON.parse(/const kFiles = (\[.*\]);/.exec(worker)[1].replaceAll("'", '"'));
+  const name = `zenkapur-${Sha(files.map((f) => `${f} ${Sha(readFileSync(join(second, f)))}\n`).join('')).slice(0, 16)}`;
+  const firstCache = /zenkapur-[0-9a-f]{16}/.exec(worker)[0];
+  writeFileSync(join(second, 'sw.js'), worker.replace(firstCache, name));
   return {
-    first, second, firstCache: /zenkapur-[0-9a-f]{16}/.exec(worker)[0], secondCache: 'zenkapur-second',
+    first, second, firstCache, secondCache: name,
     // The second build's files over the first's, dated now: `names`, or all.
     PutUp(names = readdirSync(second)) {
       for (const name of names) copyFileSync(join(second, name), join(first, name));

@@ -75,7 +75,7 @@ int ClosingWords(int status) {
   gConsole.closing_lines.clear();
   Text words;
   for (const Text& note : {gConsole.failure_reason, gConsole.closing_note})
-    if (!note.empty()) words += "zenkapur: " + note + "\n";
+    if (!note.empty()) words += "zenkapur: " + CurrentSystem().ErrorNote(note) + "\n";
   if (gConsole.output_error != 0)
     words += "zenkapur: standard output: " + Text(std::strerror(gConsole.output_error)) + "\n";
   bool said = true;

@@ -120,6 +120,12 @@ bool PosixSystem::WriteLocal(std::string_view text, bool line_end) {
   return WriteOrdinary(text, line_end, AsLocaleShows);
 }
 
+Text PosixSystem::ErrorNote(std::string_view text) {
+  if (!IsTerminal(STDERR_FILENO)) return Text(text);
+  EnsureLocale();
+  return AsLocaleShows(text);
+}
+
 bool PosixSystem::PlainIsUtf8() {
   EnsureLocale();
   return LocaleIsUtf8();

@@ -22,6 +22,7 @@ class PosixSystem : public System {
   bool WritePlain(std::string_view text, bool line_end) override;
   bool WriteLocal(std::string_view text, bool line_end) override;
   bool PlainIsUtf8() override;
+  Text ErrorNote(std::string_view text) override;
   double Now() override;
   int64_t UnixTime() override;
   BankFile ReadBankFile(size_t most) override;

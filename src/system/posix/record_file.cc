@@ -2,9 +2,9 @@
 // ~/.local/state/zenkapur/record.txt (an XDG_STATE_HOME that is not an
 // absolute path does not count). The state folder is the player's, as named;
 // from it down nothing is followed: the zenkapur folder and the file are
-// opened each from the one above, refusing a symbolic link, and only a
-// regular file with no other name (a hard link elsewhere is somebody else's
-// file) is read or written. Every open is non-blocking, so a FIFO or a
+// opened each from the one above, refusing a symbolic link; only a folder
+// and a regular file of the player's (not another user's, and with no other
+// name: a hard link elsewhere is somebody else's file) are read or written. Every open is non-blocking, so a FIFO or a
 // device cannot stall the game. A line is appended with one write on an
 // O_APPEND descriptor: the kernel puts it whole at the end, whoever else
 // appends.
@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,6 +33,7 @@ constexpr char kFolderName[] = "zenkapur";
 constexpr char kFileName[] = "record.txt";
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr char kKernelsFolder[] = "the folder is on a file system of the kernel's, which keeps no files";
 
 // Appended to, not yet made durable; and the folder, when the file is new.
 int gPending = -1;
@@ -97,6 +102,13 @@ std::string InTheWay(int folder, const char* name, bool want_folder) {
   return "";
 }
 
+// Why a folder or file of `info` is not the player's own; empty when it is.
+std::string NotThePlayers(const char* name, const struct stat& info) {
+  if (info.st_uid != geteuid())
+    return std::string(name) + " is owned by another user, so it is not the player's own";
+  return "";
+}
+
 // The record's folder, opened from the state folder without following a
 // link; with `make`, made where it is missing. -1 with `why` when refused,
 // and `missing` when it is not there.
@@ -117,13 +129,16 @@ int OpenFolder(const std::string& state, bool make, std::string& why, bool& miss
     Close(base);
     return -1;
   }
-  const int folder = OpenAt(base, kFolderName, kFolderFlags);
+  int folder = OpenAt(base, kFolderName, kFolderFlags);
   if (folder < 0) {
     const int err = errno;
     missing = err == ENOENT;
     why = missing ? "" : InTheWay(base, kFolderName, true);
     if (why.empty()) why = std::strerror(err);
   }
+  struct stat info;
+  if (folder >= 0) why = fstat(folder, &info) != 0 ? std::strerror(errno) : NotThePlayers(kFolderName, info);
+  if (!why.empty()) Close(folder);
   Close(base);
   return folder;
 }
@@ -139,14 +154,19 @@ int OpenFile(int folder, int flags, std::string& why, mode_t mode = 0) {
   return -1;
 }
 
-// Why the open file is not the player's record; empty when it is.
-std::string NotTheRecord(int fd, struct stat& info) {
-  if (fstat(fd, &info) != 0) return std::strerror(errno);
+// Why the file of `info` is not the player's record; empty when it is.
+std::string NotTheRecord(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return std::string(kFileName) + " is not a regular file";
   if (info.st_nlink > 1)
     return std::string(kFileName) + " has " + std::to_string(info.st_nlink) +
            " hard links, so it is not the player's own";
-  return "";
+  return NotThePlayers(kFileName, info);
+}
+
+// The same for the open file.
+std::string NotTheRecord(int fd, struct stat& info) {
+  if (fstat(fd, &info) != 0) return std::strerror(errno);
+  return NotTheRecord(info);
 }
 
 // Why a write that fell short did, where the system does not say.
@@ -173,15 +193,41 @@ bool ReadFrom(int fd, off_t at, size_t most, Text& text) {
   return true;
 }
 
-// Why no game could be kept in `folder` (the zenkapur folder, or -1 where
-// it is missing under `state`) with the record (`fd` -1: missing, else any
-// descriptor on its file system) of `size` bytes; empty where one could, as
-// far as can be told without writing.
-std::string WhyNotWritable(const std::string& state, int folder, int fd, int64_t size) {
+// A folder on one of the kernel's own file systems (/proc, /sys), where
+// no file is kept whatever the modes say.
+bool OnTheKernels(int folder, const std::string& at) {
+#ifdef __linux__
+  struct statfs fs;
+  if ((folder >= 0 ? fstatfs(folder, &fs) : statfs(at.c_str(), &fs)) != 0) return false;
+  switch (fs.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+#else
+  (void)folder;
+  (void)at;
+  return false;
+#endif
+}
+
+// Why no line of `adding` bytes could be added in `folder` (the zenkapur
+// folder, or -1 where it is missing under `state`) to the record (`fd` -1:
+// missing, else any descriptor on its file system) of `size` bytes; empty
+// where it could, as far as can be told without writing.
+std::string WhyNotWritable(const std::string& state, int folder, int fd, int64_t size,
+                           int64_t adding) {
+  struct statvfs space;
+  bool known;
   if (fd >= 0) {
     const int probe = OpenAt(folder, kFileName, O_WRONLY | O_APPEND | kOpenFlags);
     if (probe < 0) return std::strerror(errno);
     close(probe);
+    known = fstatvfs(fd, &space) == 0;
   } else {
     // The nearest folder there, from the zenkapur folder up, must take a
     // new name.
@@ -190,21 +236,74 @@ std::string WhyNotWritable(const std::string& state, int folder, int fd, int64_t
       if (errno != ENOENT) return std::strerror(errno);
       at.erase(at.find_last_of('/') == 0 ? 1 : at.find_last_of('/'));
     }
+    if (OnTheKernels(folder, at)) return kKernelsFolder;
     const int err =
         faccessat(folder >= 0 ? folder : AT_FDCWD, folder >= 0 ? "." : at.c_str(), W_OK | X_OK,
                   AT_EACCESS) == 0
             ? 0
             : errno;
     if (err != 0) return std::strerror(err);
+    known = (folder >= 0 ? fstatvfs(folder, &space) : statvfs(at.c_str(), &space)) == 0;
+    // A new name takes an inode; a file system that counts none has them
+    // without end.
+    if (known && space.f_files > 0 && space.f_favail == 0) return std::strerror(ENOSPC);
   }
   struct rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      static_cast<int64_t>(limit.rlim_cur) < size + static_cast<int64_t>(kLongestRecordLine))
+      static_cast<int64_t>(limit.rlim_cur) < size + adding)
     return std::strerror(EFBIG);
-  struct statvfs space;
-  const int on = fd >= 0 ? fd : folder;
-  if (on >= 0 && fstatvfs(on, &space) == 0 && space.f_bavail == 0) return std::strerror(ENOSPC);
+  // One that counts no blocks (a tmpfs without a size) has them without end.
+  if (known && space.f_blocks > 0 && space.f_bavail == 0) return std::strerror(ENOSPC);
   return "";
+}
+
+// The record's place as it stands, nothing made: the folder and the file
+// opened for reading where they can be.
+struct Found {
+  int folder = -1;
+  int fd = -1;
+  bool missing = false;     // the folder or the file is not there
+  bool unreadable = false;  // the file is there, the player's, but gives no reads
+  std::string why;          // what is in the way, or why the file is not read
+  struct stat info {};
+  Found() = default;
+  Found(const Found&) = delete;
+  Found& operator=(const Found&) = delete;
+  ~Found() {
+    Close(fd);
+    Close(folder);
+  }
+};
+
+void Look(const Where& where, Found& found) {
+  if (where.state.empty()) return;
+  found.folder = OpenFolder(where.state, false, found.why, found.missing);
+  if (found.folder < 0) return;
+  found.fd = OpenFile(found.folder, O_RDONLY, found.why);
+  if (found.fd >= 0) {
+    found.why = NotTheRecord(found.fd, found.info);
+    return;
+  }
+  found.missing = errno == ENOENT;
+  if (errno != EACCES) return;
+  // Not read, but neither is it in the way where it is the player's file.
+  if (fstatat(found.folder, kFileName, &found.info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const std::string not_the_record = NotTheRecord(found.info);
+  if (!not_the_record.empty())
+    found.why = not_the_record;
+  else
+    found.unreadable = true;
+}
+
+// Why no line of `adding` bytes could be added to the record as found: the
+// one answer that the game and /stats both give. Empty where it could.
+std::string WhyNoGameCanBeKept(const Where& where, const Found& found, int64_t adding) {
+  if (where.state.empty()) return where.why;
+  if (found.missing) return WhyNotWritable(where.state, found.folder, -1, 0, adding);
+  if (found.unreadable)
+    return WhyNotWritable(where.state, found.folder, found.folder, found.info.st_size, adding);
+  if (!found.why.empty()) return found.why;
+  return WhyNotWritable(where.state, found.folder, found.fd, found.info.st_size, adding);
 }
 
 }  // namespace
@@ -218,7 +317,12 @@ bool PosixSystem::AppendToRecord(std::string_view line, RecordPlace* refused) {
     if (refused != nullptr) *refused = why;
     return false;
   };
-  if (where.state.empty()) return refuse(why.note);
+  {
+    Found found;
+    Look(where, found);
+    std::string cannot = WhyNoGameCanBeKept(where, found, static_cast<int64_t>(line.size()) + 1);
+    if (!cannot.empty()) return refuse(std::move(cannot));
+  }
   std::string reason;
   bool missing;
   int folder = OpenFolder(where.state, true, reason, missing);
@@ -296,37 +400,30 @@ RecordContents PosixSystem::ReadRecord() {
   place.note = where.why;
   if (where.state.empty()) return contents;
 
-  std::string why;
-  bool missing;
-  int folder = OpenFolder(where.state, false, why, missing);
-  int fd = folder >= 0 ? OpenFile(folder, O_RDONLY, why) : -1;
-  missing = missing || (folder >= 0 && fd < 0 && errno == ENOENT);
-  struct stat info {};
-  if (fd >= 0) why = NotTheRecord(fd, info);
-  const bool unreadable = folder >= 0 && fd < 0 && errno == EACCES;
-  if (missing) {
+  Found found;
+  Look(where, found);
+  const std::string cannot =
+      WhyNoGameCanBeKept(where, found, static_cast<int64_t>(kLongestRecordLine));
+  if (found.missing) {
     place.note = kNoGameKept;
-    place.refused = WhyNotWritable(where.state, folder, -1, 0);
-  } else if (unreadable) {
-    place.note = NotReadNote(why);
-    struct stat size {};
-    fstatat(folder, kFileName, &size, AT_SYMLINK_NOFOLLOW);
-    place.refused = WhyNotWritable(where.state, folder, folder, size.st_size);
-  } else if (!why.empty()) {
+    place.refused = cannot;
+  } else if (found.unreadable) {
+    place.note = NotReadNote(found.why);
+    place.refused = cannot;
+  } else if (!found.why.empty()) {
     // Whatever it is, it is neither read nor written.
-    place.note = NotReadOrWrittenNote(why);
+    place.note = NotReadOrWrittenNote(found.why);
   } else {
-    const int64_t start = RecordReadStart(info.st_size);
-    if (!ReadFrom(fd, start, static_cast<size_t>(info.st_size - start), contents.text)) {
+    const int64_t size = found.info.st_size;
+    const int64_t start = RecordReadStart(size);
+    if (!ReadFrom(found.fd, start, static_cast<size_t>(size - start), contents.text)) {
       place.note = NotReadNote(std::strerror(errno));
       contents.text.clear();
     } else if (start > 0) {
       contents.cut = true;
       place.note = CutRecordNote();
     }
-    place.refused = WhyNotWritable(where.state, folder, fd, info.st_size);
+    place.refused = cannot;
   }
-  Close(fd);
-  Close(folder);
   return contents;
 }

@@ -21,7 +21,6 @@ const kRestartKeys = new Set(['Enter', 'Escape', 'Backspace', 'F1']);
 const OwnsKeys = (target) => target instanceof Element &&
   target.closest('button, a[href], input, select, textarea, summary') !== null;
 
-// Ctrl+C or Cmd+C with text selected on the page: the browser's copy.
 function Copies(event) {
   if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'c') return false;
   const selection = getSelection();
@@ -63,9 +62,8 @@ function TapScreen(event) {
 canvas.addEventListener('click', TapScreen);
 output.addEventListener('click', () => { if (Ended()) Start(); });
 
-// A control pressed with the mouse or a finger (a click with a count) gives
-// the focus to the game, so that no control is left to take the next Enter,
-// Space or letter; from the keyboard it stays where the player put it.
+// A control clicked by mouse or finger (a click with a count) leaves the
+// next Enter, Space or letter to the game.
 document.addEventListener('click', (event) => {
   if (event.detail === 0 || !(event.target instanceof Element)) return;
   if (event.target.closest('button, a[href]')) game.focus({ preventScroll: true });

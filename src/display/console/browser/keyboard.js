@@ -49,9 +49,17 @@ export function MakeKeyboard(press) {
     const kept = localStorage.getItem(kShownKey);
     if (kept !== null) shown = kept === 'shown';
   } catch {}
+  // Hidden, the letters stay in the accessibility tree with their states,
+  // out of sight and out of the Tab order (Enter and Backspace are the
+  // other buttons then).
   const Show = () => {
     document.body.classList.toggle('keyboard-shown', shown);
-    toggle.setAttribute('aria-pressed', String(shown));
+    board.classList.toggle('unseen', !shown);
+    for (const button of board.querySelectorAll('button')) {
+      button.tabIndex = shown ? 0 : -1;
+      if (button.dataset.key.length > 1) button.hidden = !shown;
+    }
+    toggle.setAttribute('aria-expanded', String(shown));
   };
   Show();
   toggle.addEventListener('mousedown', (event) => event.preventDefault());

@@ -40,8 +40,7 @@ addEventListener('storage', (event) => {
 
 // The system's share sheet where there is one, else the clipboard, else the
 // summary shown to copy by hand, its lines kept.
-// This page's own lines of the record (written by the program's record,
-// record_file_browser.cc), or null where it has kept none.
+// This page's own lines of the record (record_file_browser.cc), or null.
 function OwnLines() {
   try {
     return globalThis.zenkapurJournal ? localStorage.getItem(globalThis.zenkapurJournal) : null;
@@ -52,7 +51,6 @@ function OwnLines() {
 
 share.addEventListener('click', async () => {
   if (!reader) return;
-  // The program's summary of these lines, or of the record where there are none.
   const Summary = (lines) => {
     let length = -1;
     if (lines !== null) {

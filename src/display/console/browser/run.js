@@ -89,8 +89,6 @@ let tail = CommandTail();
 // As the program reads it: leading spaces dropped, in any case.
 const IsDaily = () => tail.replace(/^ +/, '').toLowerCase() === '/daily';
 
-// The line above the screen leads to the word of the day, or from it to a
-// random word.
 function ShowWayOn() {
   daily.textContent = IsDaily() ? 'Play a random word' : 'Word of the day';
   daily.href = IsDaily() ? location.pathname : '?/daily';
@@ -166,8 +164,7 @@ export async function Start() {
     return;
   }
   if (status === 0 && IsDaily()) {
-    // The day's word is done: the way on is a random word, its result
-    // still shown until then.
+    // The day's word is done: on to a random word.
     tail = '';
     history.replaceState(null, '', location.pathname + location.hash);
     ShowWayOn();

@@ -11,8 +11,12 @@ const kFlashQuiet = 1000;  // ms in which the same message is not said again
 const spoken = document.getElementById('spoken');
 const boardTable = document.getElementById('board');
 
+// Words the same as the last are told apart by a no-break space, so that
+// they are said again.
 export function Say(words) {
-  if (words.length > 0) spoken.textContent = words.join(' ');
+  if (words.length === 0) return;
+  const text = words.join(' ');
+  spoken.textContent = spoken.textContent === text ? `${text}\u00a0` : text;
 }
 
 // What was last said, for one run.
@@ -25,7 +29,15 @@ export function Heard() {
 const kStateWords = { correct: 'right spot', present: 'elsewhere', absent: 'not in the word' };
 export const StateWords = (state) => kStateWords[state] || null;
 
-const HelpWords = (help) => `Help. ${help.lines.join(' ')} Press a key to close the help.`;
+// The help's lines, each example's word before the line that tells of it
+// (the line that names its letter).
+function HelpWords(help) {
+  const lines = help.lines.map((line) => {
+    const example = help.examples.find((e) => line.includes(`'${e.word[e.tile]}'`));
+    return example ? `${example.word}, spelled ${example.word.split('').join(' ')}: ${line}.` : line;
+  });
+  return `Help. ${lines.join(' ')} Press a key to close the help.`;
+}
 
 // Each tile of board row r (1-6): its letter and what its colour means
 // (null: typed, not scored), or null where the tile is empty.
@@ -70,7 +82,11 @@ export function Describe(heard, shown) {
       const words = (r < inPlay || ended) && letters.length === 5 ? ScoreWords(r, cells) : null;
       if (words && heard.rows[r] !== words) said.push(words);
       heard.rows[r] = words;
-      if (r === inPlay && !ended && !words && letters !== heard.entry) {
+      const fresh = r === 1 && inPlay === 1 && !letters && (heard.entry === null || heard.prompt === 'play again');
+      if (fresh && !ended) {
+        heard.entry = letters;
+        said.push('New game. Guess 1 of 6.');
+      } else if (r === inPlay && !ended && !words && letters !== heard.entry) {
         heard.entry = letters;
         said.push(letters ? `Typed ${letters.split('').join(' ')}.` : 'Row empty.');
       }
@@ -78,7 +94,8 @@ export function Describe(heard, shown) {
     const message = shown.message;
     const now = performance.now();
     if (message && message !== heard.message) {
-      if (message !== heard.lastSaid || now - heard.lastSaidAt > kFlashQuiet) said.push(message);
+      // A prompt each time it is shown; a flashed message once a second.
+      if (shown.prompt || message !== heard.lastSaid || now - heard.lastSaidAt > kFlashQuiet) said.push(message);
       heard.lastSaid = message;
       heard.lastSaidAt = now;
     } else if (!message && heard.prompt === 'give up' && !ended) {
