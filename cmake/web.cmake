@@ -26,10 +26,10 @@
 # wait, which comes only in the device's key read and the record's append:
 # the C and C++ libraries' call neither back; the record's texts and lines
 # (src/record/record.cc) call no device and no file; the page's exports, the
-# JSON they make, the reading of the screen in words, the key translators
-# and the device's drawing and writing return without waiting. A function
-# that comes to wait must leave the list; an export that does is marked
-# "// waits" in the protocol.
+# JSON they make, the reading of the screen in words, the key translators,
+# the device's drawing and the system's writing return without waiting. A
+# function that comes to wait must leave the list; an export that does is
+# marked "// waits" in the protocol.
 # For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
 # BigInt, and text decoded by the browser's TextDecoder, both of which every
 # browser with ES modules has, so no JS stands in for them.
