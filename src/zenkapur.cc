@@ -4,11 +4,15 @@
 #include "control/control.h"
 #if defined(_WIN32)
 #include "display/console/windows/windows_console.h"
+#include "system/windows/windows_system.h"
+using PlatformSystem = WindowsSystem;
 using PlatformConsole = WindowsConsoleDevice;
 #elif !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 
 #include "display/console/terminal/terminal.h"
+#include "system/posix/posix_system.h"
+using PlatformSystem = PosixSystem;
 using PlatformConsole = TerminalDevice;
 #endif
 
@@ -30,6 +34,8 @@ int main(int argc, char** argv) {
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
   munmap(gStartRoom, sizeof gStartRoom);
 #endif
+  PlatformSystem system;
+  UseSystem(&system);
   PlatformConsole console;
   UseConsoleDevice(&console);
   return RunProgram(CommandTail(argc, argv));

@@ -49,13 +49,13 @@ void DrawBoardRow(int r) {
   for (int c = 1; c <= 5; ++c) {
     const CellPlace letter = BoardLetterCell(r, c);
     HelpKeyCheck();
-    DrawTile(letter.row - 1, letter.col - 1, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
+    DrawTile(letter, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
   }
 }
 
 void DrawPanelLetter(int n) {
   const CellPlace letter = PanelLetterCell(n);
-  DrawTile(letter.row - 1, letter.col - 1, static_cast<char>('A' + n), GameState.LetterColor[n]);
+  DrawTile(letter, static_cast<char>('A' + n), GameState.LetterColor[n]);
 }
 
 void DrawCounter() {
@@ -83,6 +83,8 @@ void DrawTile(int top, int col, char letter, int color) {
   MoveCursor(top + 2, col);
   PutText(Cp437(kTileBottom));
 }
+
+void DrawTile(CellPlace letter, char ch, int color) { DrawTile(letter.row - 1, letter.col - 1, ch, color); }
 
 TileMeaning MeaningOf(int color, const PaletteRecord& palette) {
   return color == palette.ColorCorrect   ? TileMeaning::kCorrect

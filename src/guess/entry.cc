@@ -32,11 +32,10 @@ void WriteMessage(std::string_view text) {
 }
 
 void RepaintEntryRow(const Text& entry) {
-  const int top = 3 * (GameState.Row - 1) + 5;
   for (int k = 1; k <= 5; ++k) {
     HelpKeyCheck();
     const char letter = static_cast<int>(entry.size()) >= k ? entry[k - 1] : ' ';
-    DrawTile(top, 4 + 3 * (k - 1), letter, kEntryColor);
+    DrawTile(BoardLetterCell(GameState.Row, k), letter, kEntryColor);
   }
 }
 

@@ -3,7 +3,8 @@
 //
 // The screen is a grid in memory and is the truth; a device under it
 // (device.h: the terminal, the Windows console, or a scripted one for tests)
-// shows it and supplies keys and time.
+// shows it and supplies keys. Ordinary output and the clock are the
+// system's (system/system.h).
 // Positions are (row, column), both from 1. Texts are code page 437 bytes.
 // What is written reaches the terminal when the program next waits or reads
 // (PollKey, WaitKey, ClockSeconds), not at each write.
@@ -47,18 +48,6 @@ void WaitKey();
 // Ordinary output (outside the text mode) shows UTF-8 text as itself
 // (PutLocalLine).
 bool PlainIsUtf8();
-
-// The local calendar date now, and the seconds from now to its end at the
-// next local midnight.
-struct LocalDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int64_t seconds_left = 0;
-};
-LocalDate LocalDateNow();
-// The same for an instant in seconds since 1970-01-01 00:00 UTC.
-LocalDate LocalDateAt(int64_t unix_time);
 
 // A line shown beside the screen where the device has a place for one,
 // never inside the screen; empty for none.

@@ -66,6 +66,19 @@ struct ConsoleState {
 extern ConsoleState gConsole;
 
 ConsoleDevice* CurrentConsoleDevice();
+
+// What a test may do to the console beside its device.
+class ConsoleTestHooks {
+ public:
+  virtual ~ConsoleTestHooks() = default;
+  // At every help key check point: appends key presses that arrive there,
+  // which are classified at once as if read.
+  virtual void AtCheckPoint(std::vector<Text>& /*presses*/) {}
+  // A fraction chosen by a test instead of the generator's next one.
+  virtual bool FixedFraction(float& /*r*/) { return false; }
+};
+// Kept when the console is reset; none for the game.
+void UseConsoleTestHooks(ConsoleTestHooks* hooks);
 bool InTextMode();
 // Takes every key already typed off the queue and drops it.
 void FlushKeyQueue();

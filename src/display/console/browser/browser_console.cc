@@ -57,17 +57,6 @@ void BrowserDevice::Tap() {
   PageWake();
 }
 
-double BrowserDevice::Now() { return PageNow(); }
-
-bool BrowserDevice::WritePlain(std::string_view text, LineEnd end) {
-  return WriteLocal(Cp437ToUtf8(text), end);
-}
-
-bool BrowserDevice::WriteLocal(std::string_view text, LineEnd end) {
-  PageWrite(text, end != LineEnd::kNone);
-  return true;
-}
-
 void BrowserDevice::Caption(std::string_view text) {
   const std::string utf8 = Cp437ToUtf8(text);
   PageCaption(utf8);

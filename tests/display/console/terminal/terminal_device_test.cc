@@ -396,37 +396,6 @@ TEST(TerminalDevice, ReadOutsideFullScreen) {
   EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }
 
-// Redirected, the original's lines end with CR LF and the program's own
-// with LF; on the terminal both with LF, which it shows as CR LF.
-TEST(TerminalDevice, PlainOutput) {
-  struct {
-    const char* locale;
-    bool redirected;
-    LineEnd end;
-    std::string want;
-  } cases[] = {
-      {"C.UTF-8", false, LineEnd::kCrLf, "\xe2\x95\x90\xe2\x98\xba" "A\r\n"},  // ═☺A
-      {"C", false, LineEnd::kCrLf, "=oA\r\n"},
-      {"C.UTF-8", false, LineEnd::kSystem, "\xe2\x95\x90\xe2\x98\xba" "A\r\n"},
-      {"C.UTF-8", true, LineEnd::kCrLf, "\xcd\x01" "A\r\n"},
-      {"C.UTF-8", true, LineEnd::kSystem, "\xcd\x01" "A\n"},
-      {"C", true, LineEnd::kSystem, "\xcd\x01" "A\n"},
-  };
-  for (const auto& c : cases) {
-    auto child = Start({.locale = c.locale}, [redirected = c.redirected, end = c.end](int report) {
-      if (redirected) dup2(report, STDOUT_FILENO);
-      TerminalDevice device;
-      device.WritePlain("\xcd\x01", LineEnd::kNone);
-      device.WritePlain("A", end);
-    });
-    ASSERT_TRUE(child);
-    EXPECT_EQ(WaitExit(*child), 0);
-    Settle(*child);
-    EXPECT_EQ(c.redirected ? child->Reported() : child->Output(), c.want)
-        << c.locale << c.redirected << static_cast<int>(c.end);
-  }
-}
-
 // Box glyphs as Unicode in UTF-8; outside it, the terminal's line drawing
 // and ASCII stand-ins, never a raw byte.
 TEST(TerminalDevice, GlyphsInEachLocale) {

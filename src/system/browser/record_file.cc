@@ -14,8 +14,8 @@
 // page is told of each line kept, so that it shows the figures again.
 #include <emscripten.h>
 
-#include "display/console/browser/browser_page.h"
-#include "record/record_file.h"
+#include "record/record.h"
+#include "system/browser/browser_system.h"
 
 namespace {
 
@@ -107,37 +107,29 @@ EM_JS(void, StorageCopy, (char* out, int length), {
   Module.zenkapurRecordBytes = null;
   HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
 });
-EM_JS(void, LocalTime, (int* fields), {
-  const now = new Date();
-  HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds(), Math.round(-now.getTimezoneOffset() * 60)], fields >> 2);
-});
+// The page is told of a line kept (recorded() of the page protocol,
+// display/console/browser/browser_page.h).
+EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
 // clang-format on
 
 }  // namespace
 
-Text LocalTimeStamp() {
-  int f[7];
-  LocalTime(f);
-  return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
-}
-
-bool AppendToRecord(std::string_view line, RecordPlace* refused) {
+bool BrowserSystem::AppendToRecord(std::string_view line, RecordPlace* refused) {
   const int last = StorageLastByte();
   // The page's storage holds text: its last character stands for the byte,
   // and is a line end or not just as one.
   const Text bytes = RecordAppendBytes(line, last == -1 ? 0 : 1, last);
   if (last != -2 && StorageAppend(bytes.data(), static_cast<int>(bytes.size())) != 0) {
-    PageRecorded();
+    JsRecorded();
     return true;
   }
   if (refused != nullptr) *refused = {kWhere, "the page may keep nothing", ""};
   return false;
 }
 
-void SettleRecord() {}
+void BrowserSystem::SettleRecord() {}
 
-RecordContents ReadRecord() {
+RecordContents BrowserSystem::ReadRecord() {
   RecordContents contents;
   contents.place.where = kWhere;
   const int refusal = StorageRefusal();
@@ -146,7 +138,7 @@ RecordContents ReadRecord() {
                                           : "the browser refuses this site local storage";
   const double length = StorageLength();
   if (length < 0) {
-    contents.place.note = length == -1 ? kNoGameKept : "not read: the page may keep nothing";
+    contents.place.note = length == -1 ? kNoGameKept : NotReadNote("the page may keep nothing");
     return contents;
   }
   const int64_t start = RecordReadStart(static_cast<int64_t>(length));
