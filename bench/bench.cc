@@ -4,8 +4,10 @@
 //
 // It prints figures and whether each meets its target; it exits non-zero
 // only when it could not run, never because of a figure.
+#include <signal.h>
 #include <sys/statfs.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -187,6 +190,11 @@ struct Figures {
   size_t day_words = 0;
   std::string first_key_output, first_erase_output;
   std::vector<std::string> notes;
+  // Against the floor: the first screen after a pause and on a loaded
+  // machine, the processor a typed key costs (schedstat), the resident
+  // memory while waiting, and the system calls (strace).
+  std::vector<double> quiet_startup_ms, loaded_startup_ms, key_cpu_us, rss_kib;
+  std::vector<double> calls_to_frame, calls_per_key;
 };
 
 void Open(const Program& p, Session& s) {
@@ -212,10 +220,19 @@ void End(const Program& p, Session& s, std::string_view keys, Figures& f) {
 
 double Mib(int64_t kb) { return static_cast<double>(kb) / 1024.0; }
 
-void RunStartup(const Program& p, const std::string& dir, Figures& f) {
+// The nanoseconds the process has run on a processor, from the scheduler.
+std::optional<double> RunTimeNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  if (!(in >> ns)) return std::nullopt;
+  return ns;
+}
+
+void RunStartup(const Program& p, const std::string& dir, Figures& f,
+                std::vector<double> Figures::*into = &Figures::startup_ms) {
   Session s(In(p.path, dir));
   Open(p, s);
-  f.startup_ms.push_back(Milliseconds(s.LastOutput() - s.Started()));
+  (f.*into).push_back(Milliseconds(s.LastOutput() - s.Started()));
   f.opening_bytes.push_back(static_cast<double>(s.Output().size()));
   ToEntry(p, s);
   End(p, s, keys::kCtrlC, f);
@@ -263,14 +280,81 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
 
   if (s.Cell(p.echo_row, p.echo_col).ch != " ")
     throw BenchError(p.name + ": the echo cell is not blank");
+  const std::optional<double> ran_before = RunTimeNs(s.Pid());
   for (int i = 0; i < kTypedLetters; ++i) {
     const char letter = static_cast<char>('a' + i % 26);
     TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
             f.key_ms, f.key_bytes, &f.first_key_output);
     TypeKey(s, p, keys::kBackspace, " ", f.erase_ms, f.erase_bytes, &f.first_erase_output);
   }
+  const std::optional<double> ran_after = RunTimeNs(s.Pid());
+  if (ran_before && ran_after) f.key_cpu_us.push_back((*ran_after - *ran_before) / 1e3 / (2 * kTypedLetters));
+  if (const auto rss = ProcStatusField(s.Pid(), "VmRSS")) f.rss_kib.push_back(static_cast<double>(*rss));
   f.peak_mib.push_back(Mib(Counters(s).peak_kb));
   End(p, s, keys::kCtrlC, f);
+}
+
+// A busy loop on every processor, for as long as it lives.
+class Load {
+ public:
+  explicit Load(long processes) {
+    for (long i = 0; i < processes; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile uint64_t spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~Load() {
+    for (const pid_t pid : pids_) kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  Load(const Load&) = delete;
+  Load& operator=(const Load&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// The lines strace has written whole: a call the program is still in (its
+// wait for a key) is not yet one.
+int TracedCalls(const std::string& trace) {
+  std::ifstream in(trace);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);)
+    if (!in.eof()) ++lines;
+  return lines;
+}
+
+// The system calls from exec to the first complete screen, and those of a
+// typed key (a letter, then Backspace), under strace where it is installed.
+void RunTraced(const Program& p, const std::string& dir, const std::string& strace, Figures& f) {
+  const std::string trace = dir + "/calls-" + p.name + ".txt";
+  PtyOptions options = In(strace, dir);
+  options.args = {"-o", trace, "--", p.path};
+  Session s(options);
+  Open(p, s);
+  f.calls_to_frame.push_back(TracedCalls(trace));
+  ToEntry(p, s);
+  const int before = TracedCalls(trace);
+  constexpr int kTracedLetters = 10;
+  std::vector<double> ignored_ms, ignored_bytes;
+  for (int i = 0; i < kTracedLetters; ++i) {
+    const char letter = static_cast<char>('a' + i);
+    TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
+            ignored_ms, ignored_bytes, nullptr);
+    TypeKey(s, p, keys::kBackspace, " ", ignored_ms, ignored_bytes, nullptr);
+  }
+  f.calls_per_key.push_back(static_cast<double>(TracedCalls(trace) - before) / (2 * kTracedLetters));
+  End(p, s, keys::kCtrlC, f);
+}
+
+std::string Strace() {
+  for (const char* path : {"/usr/bin/strace", "/bin/strace"})
+    if (access(path, X_OK) == 0) return path;
+  return {};
 }
 
 // Six tries, none of them the secret, typed at the pace of the screen: each
@@ -640,6 +724,52 @@ std::vector<Line> Table(const Figures& g, const Runtime& g_runtime, const Figure
   return t;
 }
 
+// The figures that count the game against the floor, each as a ratio to it.
+std::vector<Line> FloorTable(const Figures& g, const Figures& r, long load) {
+  std::vector<Line> t;
+  auto first_frame = [&](const char* what, const std::vector<double>& gv,
+                         const std::vector<double>& rv) {
+    if (gv.empty() || rv.empty()) return;
+    t.push_back({std::string("first frame, ") + what, Spread(gv, 2, " ms"), Spread(rv, 2, " ms"),
+                 Ratio(Median(gv), Median(rv)), "<= 1.05 x floor (median)",
+                 Met(Median(gv) <= 1.05 * Median(rv))});
+  };
+  first_frame("quiet (a pause before each start)", g.quiet_startup_ms, r.quiet_startup_ms);
+  first_frame(Format("loaded (%ld busy processes)", load).c_str(), g.loaded_startup_ms,
+              r.loaded_startup_ms);
+  first_frame("back to back", g.startup_ms, r.startup_ms);
+  if (!g.key_cpu_us.empty() && !r.key_cpu_us.empty())
+    t.push_back({"processor per typed key (schedstat)", Spread(g.key_cpu_us, 0, " us"),
+                 Spread(r.key_cpu_us, 0, " us"), Ratio(Median(g.key_cpu_us), Median(r.key_cpu_us)),
+                 "-", "-"});
+  if (!g.calls_per_key.empty() && !r.calls_per_key.empty()) {
+    t.push_back({"system calls per typed key (strace)", Spread(g.calls_per_key, 1, ""),
+                 Spread(r.calls_per_key, 1, ""),
+                 Ratio(Median(g.calls_per_key), Median(r.calls_per_key)), "<= floor + 2",
+                 Met(Median(g.calls_per_key) <= Median(r.calls_per_key) + 2)});
+    t.push_back({"system calls from exec to the first frame", Spread(g.calls_to_frame, 0, ""),
+                 Spread(r.calls_to_frame, 0, ""),
+                 Ratio(Median(g.calls_to_frame), Median(r.calls_to_frame)), "-", "-"});
+  }
+  if (!g.rss_kib.empty() && !r.rss_kib.empty())
+    t.push_back({"resident memory waiting (VmRSS, 80 x 25)", Spread(g.rss_kib, 0, " KiB"),
+                 Spread(r.rss_kib, 0, " KiB"), Ratio(Median(g.rss_kib), Median(r.rss_kib)),
+                 "<= 1.1 x floor (median)", Met(Median(g.rss_kib) <= 1.1 * Median(r.rss_kib))});
+  const double mem_g = Median(g.peak_mib), mem_r = Median(r.peak_mib);
+  t.push_back({"peak memory (VmHWM), after typing", Spread(g.peak_mib, 2, " MiB"),
+               Spread(r.peak_mib, 2, " MiB"), Ratio(mem_g, mem_r), "<= 1.2 x floor (median)",
+               Met(mem_g <= 1.2 * mem_r)});
+  return t;
+}
+
+// The load average when asked, as the kernel gives it.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0, five = 0, fifteen = 0;
+  in >> one >> five >> fifteen;
+  return Format("%.2f %.2f %.2f", one, five, fifteen);
+}
+
 // ---- The machine.
 
 std::string CpuModel() {
@@ -771,11 +901,35 @@ int Run(const Options& o, const std::string& dir) {
     RunStartup(reference, dir, r);
     Progress("start-up", i + 1, startups);
   }
+  const std::string load_before = LoadAverage();
+  const int floor_runs = o.quick ? 3 : 9;
+  for (int i = 0; i < floor_runs; ++i) {
+    for (const auto& [p, f] : {std::pair{&game, &g}, std::pair{&reference, &r}}) {
+      usleep(300 * 1000);
+      RunStartup(*p, dir, *f, &Figures::quiet_startup_ms);
+    }
+    Progress("quiet", i + 1, floor_runs);
+  }
+  const long busy = sysconf(_SC_NPROCESSORS_ONLN);
+  {
+    Load load(busy);
+    for (int i = 0; i < floor_runs; ++i) {
+      RunStartup(game, dir, g, &Figures::loaded_startup_ms);
+      RunStartup(reference, dir, r, &Figures::loaded_startup_ms);
+      Progress("loaded", i + 1, floor_runs);
+    }
+  }
   for (int i = 0; i < sessions; ++i) {
     RunInteractive(game, dir, g);
     RunInteractive(reference, dir, r);
     Progress("wait, type", i + 1, sessions);
   }
+  const std::string strace = Strace();
+  if (!strace.empty()) {
+    RunTraced(game, dir, strace, g);
+    RunTraced(reference, dir, strace, r);
+  }
+  const std::string load_after = LoadAverage();
   for (int i = 0; i < games; ++i) {
     RunGame(game, dir, guesses, g);
     Progress("whole game", i + 1, games);
@@ -806,7 +960,13 @@ int Run(const Options& o, const std::string& dir) {
   std::printf("runs:     start-up %d each, waiting and typing %d each (%d letters a run), "
               "whole game %d, the other waiting places %d\n",
               startups, sessions, kTypedLetters, games, sessions);
-  std::printf("figures:  median [min-max]\n\n");
+  std::printf("figures:  median [min-max]\n");
+  std::printf("load:     %s before, %s after (the load average: 1, 5, 15 minutes)\n\n",
+              load_before.c_str(), load_after.c_str());
+  std::printf("== against the floor (the reference), each run in turn%s\n",
+              strace.empty() ? "; no strace here, so no system calls" : "");
+  PrintTable(FloorTable(g, r, busy));
+  std::printf("\n== all figures\n");
   PrintTable(Table(g, game_runtime, other, other_runtime, r));
   // The reference's usual letter, as a line to see the game's outliers by.
   const double usual = Median(r.key_bytes);

@@ -4,7 +4,13 @@
 // weighs, each figure beside its mark. Run by hand after building the site:
 //
 //   cmake --build build-web --target zenkapur_bench_web
-//   (or: node bench/web.mjs build-web/site, with tests/web's npm ci done)
+//   (or: node bench/web.mjs build-web/site build-web/bench-floor, with
+//   tests/web's npm ci done and zenkapur_bench_floor built)
+//
+// Its first paints are also each a ratio to the floor's, the least an
+// emscripten page does to show 40 x 25 cells (bench/floor_page.cc), both
+// loaded in turn in one run, at normal speed, with the processor slowed
+// 4 x and with 150 ms added to every round trip.
 //
 // It exits non-zero only when it could not run, never because of a figure.
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -21,6 +27,14 @@ const kLoads = 15;
 const kSlowLoads = 5;
 const kSlow = 3000;  // ms before each answer of the slow network
 const kKeys = 60;
+const kFloorLoads = 9;
+const kConditions = [
+  { name: 'normal speed', cpu: 1, latency: 0 },
+  { name: 'processor slowed 4 x', cpu: 4, latency: 0 },
+  { name: '150 ms added to every round trip', cpu: 1, latency: 150 },
+];
+// What the page is to ask for in its first round trip after the page itself.
+const kFirstRound = ['zenkapur.wasm', 'font.bin', 'WORDS.DAT'];
 
 // Each put of changed cells, timed: the page's paints pass a dirty
 // rectangle, its blanking of the whole canvas does not. And each keydown's
@@ -51,8 +65,9 @@ function Mark(name, figure, met, mark) {
 }
 
 const site = process.argv[2] || process.env.ZENKAPUR_SITE;
+const floorSite = process.argv[3];
 if (!site) {
-  console.error('usage: node bench/web.mjs SITE');
+  console.error('usage: node bench/web.mjs SITE [FLOOR]');
   process.exit(2);
 }
 process.env.ZENKAPUR_SITE = site;
@@ -172,6 +187,8 @@ try {
   const tasks = (end.TaskDuration - start.TaskDuration) * 1000;
   await page.context().close();
 
+  const floor = floorSite ? await AgainstTheFloor(env) : null;
+
   console.log('== figures');
   Mark('first frame after the page starts', `median ${Ms(Median(firsts))}`, Median(firsts) <= 100,
        '(100 ms)');
@@ -196,6 +213,79 @@ try {
        '(none)');
   Mark('script in 5 s of waiting', Ms(script), script < 1, '(none but the bench\'s own calls)');
   console.log(`${''.padEnd(34)} all tasks ${Ms(tasks)} (the bench's own calls included)`);
+  if (floor) {
+    console.log('== against the floor (bench/floor_page.cc), first paint, medians of ' +
+                `${kFloorLoads} loads each in turn`);
+    for (const { condition, page: p, floor: f } of floor.conditions) {
+      Mark(`first paint, ${condition.name}`.padEnd(34), `${Ms(Median(p))} / ${Ms(Median(f))}`,
+           Median(p) <= 1.5 * Median(f), `ratio ${(Median(p) / Median(f)).toFixed(2)} (1.5 x the floor's)`);
+    }
+    console.log(`${''.padEnd(34)} the page's response ended at ${Ms(floor.page)}; ` +
+                kFirstRound.map((name) => `${name} asked at ${Ms(floor.asked[name])}`).join(', '));
+    const late = kFirstRound.filter((name) => !(floor.asked[name] < floor.page + floor.roundTrip));
+    Mark('asked in the first round trip', late.length ? `not ${late.join(', ')}` : 'all three',
+         late.length === 0, `(within ${Ms(floor.roundTrip)} of the page, at 150 ms a round trip)`);
+  }
 } finally {
   await env.Close();
+}
+
+// The network and processor of a condition, for one page before it loads.
+async function Emulate(page, condition) {
+  const cdp = await page.context().newCDPSession(page);
+  if (condition.cpu !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: condition.cpu });
+  if (condition.latency) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: condition.latency, downloadThroughput: -1, uploadThroughput: -1,
+    });
+  }
+}
+
+// The first put on the canvas of the floor and of the page, loaded in turn,
+// in each condition; and, with round trips slowed, when the page asked for
+// the program, its font and its bank.
+async function AgainstTheFloor(env) {
+  const { server, url } = await Serve(floorSite);
+  try {
+    const conditions = [];
+    let asked = {}, page = 0;
+    const slow = kConditions.find((c) => c.latency);
+    for (const condition of kConditions) {
+      const result = { condition, page: [], floor: [] };
+      for (let i = 0; i < kFloorLoads; ++i) {
+        const context = await env.browser.newContext();
+        const floorPage = await context.newPage();
+        await floorPage.addInitScript(Instrument);
+        await Emulate(floorPage, condition);
+        await floorPage.goto(url);
+        await floorPage.waitForFunction(() => window.benchPaints.length > 0, null, { timeout: 60000 });
+        result.floor.push(await floorPage.evaluate(() => window.benchPaints[0]));
+        await context.close();
+
+        const game = await OpenGame(env, { bank: null, before: async (p) => {
+          await p.addInitScript(Instrument);
+          await Emulate(p, condition);
+        } });
+        await game.waitForFunction(() => window.benchPaints.length > 0, null, { timeout: 60000 });
+        result.page.push(await game.evaluate(() => window.benchPaints[0]));
+        if (condition === slow && i === 0) {
+          [page, asked] = await game.evaluate((names) => {
+            const entries = performance.getEntriesByType('resource');
+            const at = {};
+            for (const name of names) {
+              const entry = entries.find((e) => new URL(e.name).pathname.endsWith(`/${name}`));
+              at[name] = entry ? entry.startTime : Infinity;
+            }
+            return [performance.getEntriesByType('navigation')[0].responseEnd, at];
+          }, kFirstRound);
+        }
+        await game.context().close();
+      }
+      conditions.push(result);
+    }
+    return { conditions, page, asked, roundTrip: slow.latency };
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
+  }
 }

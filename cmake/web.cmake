@@ -26,10 +26,10 @@
 # wait, which comes only in the device's key read and the record's append:
 # the C and C++ libraries' call neither back; the record's texts and lines
 # (src/record/record.cc) call no device and no file; the page's exports, the
-# JSON they make, the reading of the screen in words, the key translators
-# and the device's drawing and writing return without waiting. A function
-# that comes to wait must leave the list; an export that does is marked
-# "// waits" in the protocol.
+# JSON they make, the reading of the screen in words, the key translators,
+# the device's drawing and the system's writing return without waiting. A
+# function that comes to wait must leave the list; an export that does is
+# marked "// waits" in the protocol.
 # For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
 # BigInt, and text decoded by the browser's TextDecoder, both of which every
 # browser with ES modules has, so no JS stands in for them.
@@ -263,8 +263,19 @@ add_test(NAME web.zip-reproducible
     -DZIP=${ZENKAPUR_WEB_ZIP} -DFILES=${site_names} -DWORK=${CMAKE_BINARY_DIR}/zip-again
     -P "${PROJECT_SOURCE_DIR}/tests/web/zip_reproducible.cmake")
 
+# The bench's floor in a browser (bench/floor_page.cc), a folder of its own.
+set(ZENKAPUR_BENCH_FLOOR "${CMAKE_BINARY_DIR}/bench-floor")
+add_executable(zenkapur_bench_floor EXCLUDE_FROM_ALL bench/floor_page.cc)
+set_target_properties(zenkapur_bench_floor PROPERTIES OUTPUT_NAME floor
+  RUNTIME_OUTPUT_DIRECTORY "${ZENKAPUR_BENCH_FLOOR}")
+target_link_options(zenkapur_bench_floor PRIVATE -Oz -sENVIRONMENT=web)
+add_custom_command(TARGET zenkapur_bench_floor POST_BUILD
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/bench/floor.html"
+    "${ZENKAPUR_BENCH_FLOOR}/index.html")
+
 # The bench's browser part, run by hand: it prints figures and is no test.
 add_custom_target(zenkapur_bench_web
   COMMAND "${ZENKAPUR_NODE}" "${PROJECT_SOURCE_DIR}/bench/web.mjs" "${ZENKAPUR_SITE}"
-  DEPENDS zenkapur_site USES_TERMINAL
+    "${ZENKAPUR_BENCH_FLOOR}"
+  DEPENDS zenkapur_site zenkapur_bench_floor USES_TERMINAL
   COMMENT "The browser's figures")

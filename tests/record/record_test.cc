@@ -170,7 +170,16 @@ TEST(RecordLine, TimeAndBank) {
   UseSystem(&system);
   EXPECT_TRUE(ReadRecordLine(
       "1 " + LocalTimeStamp() + " won CRANE CRANE " + BankIdentity("CRANE"), game));
-  // The stamp of the system's instant, 2027-01-05 12:00 UTC, as TZ has it.
+  UseSystem(nullptr);
+}
+
+// The stamp of the system's instant, 2027-01-05 12:00 UTC, as TZ has it.
+TEST(RecordLine, StampOfTheSystemsInstant) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the zone is node's";
+#endif
+  ScriptedSystem system;
+  UseSystem(&system);
   const std::optional<std::string> old_tz =
       std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
   const struct {

@@ -1,6 +1,10 @@
 #include "display/console/terminal/keys.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "display/console/cp437.h"
@@ -58,6 +62,35 @@ constexpr Entry kLinuxSettled[] = {
     {"\033[33~", kF7, kShift}, {"\033[34~", kF8, kShift},
 };
 
+// For a binary search: in the order of the sequences, each once.
+template <size_t N>
+constexpr std::array<Entry, N> Sorted(const Entry (&entries)[N]) {
+  std::array<Entry, N> out{};
+  std::copy(std::begin(entries), std::end(entries), out.begin());
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+  return out;
+}
+template <size_t N>
+constexpr bool EachOnce(const std::array<Entry, N>& entries) {
+  for (size_t i = 1; i < N; ++i)
+    if (!(entries[i - 1].seq < entries[i].seq)) return false;
+  return true;
+}
+constexpr auto kCommonSorted = Sorted(kCommon);
+static_assert(EachOnce(kCommonSorted));
+
+std::span<const Entry> SettledBy(TermFamily family) {
+  switch (family) {
+    case TermFamily::kDec:
+      return kDecSettled;
+    case TermFamily::kLinux:
+      return kLinuxSettled;
+    case TermFamily::kXterm:
+      break;
+  }
+  return kXtermSettled;
+}
+
 // An xterm modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4, Meta 8.
 bool ModsOf(int m, uint8_t& mods) {
   if (m < 1 || m > 16) return false;
@@ -73,37 +106,47 @@ struct CapKey {
   bool xterm_only;  // kf13 and up mean modified keys only in xterm's entries
 };
 
-const std::map<std::string, CapKey, std::less<>>& CapKeys() {
-  static const auto* caps = [] {
-    auto* m = new std::map<std::string, CapKey, std::less<>>;
-    for (int n = 1; n <= 63; ++n) {
-      const int f = (n - 1) % 12;
-      static constexpr uint8_t kByDozen[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
-      (*m)["kf" + std::to_string(n)] =
-          CapKey{static_cast<uint16_t>(kF1 + f), kByDozen[(n - 1) / 12], n > 12};
+struct NamedKey {
+  std::string_view cap;
+  uint16_t key;
+  uint8_t mods = 0;
+};
+constexpr NamedKey kPlainCaps[] = {
+    {"kcuu1", kUp}, {"kcud1", kDown}, {"kcub1", kLeft}, {"kcuf1", kRight},
+    {"khome", kHome}, {"kend", kEnd}, {"kpp", kPgUp}, {"knp", kPgDn},
+    {"kich1", kIns}, {"kdch1", kDel}, {"kcbt", kBackTab},
+    {"kri", kUp, kShift}, {"kind", kDown, kShift}};
+// ncurses' names for modified keys: kLFT is Shift+Left, kLFT5 Ctrl+Left.
+constexpr NamedKey kModifiedCaps[] = {
+    {"kUP", kUp}, {"kDN", kDown}, {"kLFT", kLeft}, {"kRIT", kRight}, {"kHOM", kHome},
+    {"kEND", kEnd}, {"kPRV", kPgUp}, {"kNXT", kPgDn}, {"kIC", kIns}, {"kDC", kDel}};
+constexpr int kFunctionCaps = 63;  // kf1-kf63
+constexpr char kModifierDigits[] = "34567";
+
+// What a capability's name says of its key, read from the name itself.
+std::optional<CapKey> CapKeyOf(std::string_view cap) {
+  if (cap.size() > 2 && cap.size() <= 4 && cap.starts_with("kf") && cap[2] != '0') {
+    int n = 0;
+    for (const char ch : cap.substr(2)) {
+      if (ch < '0' || ch > '9') return std::nullopt;
+      n = n * 10 + (ch - '0');
     }
-    const std::pair<const char*, uint16_t> plain[] = {
-        {"kcuu1", kUp}, {"kcud1", kDown}, {"kcub1", kLeft}, {"kcuf1", kRight},
-        {"khome", kHome}, {"kend", kEnd}, {"kpp", kPgUp}, {"knp", kPgDn},
-        {"kich1", kIns}, {"kdch1", kDel}, {"kcbt", kBackTab}};
-    for (const auto& [cap, key] : plain) (*m)[cap] = CapKey{key, 0, false};
-    (*m)["kri"] = CapKey{kUp, kShift, false};
-    (*m)["kind"] = CapKey{kDown, kShift, false};
-    // ncurses' names for modified keys: kLFT is Shift+Left, kLFT5 Ctrl+Left.
-    const std::pair<const char*, uint16_t> modified[] = {
-        {"kUP", kUp}, {"kDN", kDown}, {"kLFT", kLeft}, {"kRIT", kRight}, {"kHOM", kHome},
-        {"kEND", kEnd}, {"kPRV", kPgUp}, {"kNXT", kPgDn}, {"kIC", kIns}, {"kDC", kDel}};
-    for (const auto& [cap, key] : modified) {
-      (*m)[cap] = CapKey{key, kShift, false};
-      for (int mod = 3; mod <= 7; ++mod) {
-        uint8_t mods = 0;
-        ModsOf(mod, mods);
-        (*m)[cap + std::to_string(mod)] = CapKey{key, mods, false};
-      }
-    }
-    return m;
-  }();
-  return *caps;
+    if (n > kFunctionCaps) return std::nullopt;
+    static constexpr uint8_t kByDozen[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+    return CapKey{static_cast<uint16_t>(kF1 + (n - 1) % 12), kByDozen[(n - 1) / 12], n > 12};
+  }
+  for (const NamedKey& named : kPlainCaps)
+    if (cap == named.cap) return CapKey{named.key, named.mods, false};
+  for (const NamedKey& named : kModifiedCaps) {
+    if (!cap.starts_with(named.cap)) continue;
+    const std::string_view rest = cap.substr(named.cap.size());
+    if (rest.empty()) return CapKey{named.key, kShift, false};
+    uint8_t mods = 0;
+    if (rest.size() == 1 && std::string_view(kModifierDigits).find(rest[0]) != std::string_view::npos &&
+        ModsOf(rest[0] - '0', mods))
+      return CapKey{named.key, mods, false};
+  }
+  return std::nullopt;
 }
 
 enum class Step { kMore, kDone, kBad };
@@ -194,55 +237,61 @@ TermFamily TermFamilyOf(std::string_view term, std::string_view kf1) {
   return TermFamily::kXterm;
 }
 
-const std::vector<std::string>& TerminfoKeyNames() {
-  static const auto* names = [] {
-    auto* v = new std::vector<std::string>;
-    for (const auto& entry : CapKeys()) v->push_back(entry.first);
-    return v;
-  }();
-  return *names;
+std::vector<std::string> TerminfoKeyNames() {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kFunctionCaps; ++n) names.push_back("kf" + std::to_string(n));
+  for (const NamedKey& named : kPlainCaps) names.emplace_back(named.cap);
+  for (const NamedKey& named : kModifiedCaps) {
+    names.emplace_back(named.cap);
+    for (const char digit : std::string_view(kModifierDigits)) names.push_back(std::string(named.cap) + digit);
+  }
+  // In one order whatever the tables', so that of two names with one string
+  // the same one wins.
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 KeyDecoder::KeyDecoder(TermFamily family, bool utf8) : family_(family), utf8_(utf8) {
-  for (const Entry& e : kCommon) table_[std::string(e.seq)] = KeyId{e.key, e.mods};
-  auto settle = [this](const auto& entries) {
-    for (const Entry& e : entries) settled_[std::string(e.seq)] = KeyId{e.key, e.mods};
-  };
-  switch (family) {
-    case TermFamily::kXterm:
-      settle(kXtermSettled);
-      break;
-    case TermFamily::kDec:
-      settle(kDecSettled);
-      break;
-    case TermFamily::kLinux:
-      settle(kLinuxSettled);
-      break;
-  }
   seq_.reserve(kMaxSeq);
 }
 
 bool KeyDecoder::AddTerminfoKey(std::string_view cap, std::string_view value) {
-  const auto& caps = CapKeys();
-  const auto it = caps.find(cap);
-  if (it == caps.end()) return false;
-  if (it->second.xterm_only && family_ != TermFamily::kXterm) return false;
-  if (!IsWholeSequence(value) || settled_.contains(value)) return false;
-  table_.insert_or_assign(std::string(value), KeyId{it->second.key, it->second.mods});
+  const std::optional<CapKey> key = CapKeyOf(cap);
+  if (!key) return false;
+  if (key->xterm_only && family_ != TermFamily::kXterm) return false;
+  if (!IsWholeSequence(value)) return false;
+  const std::span<const Entry> settled = SettledBy(family_);
+  if (std::any_of(settled.begin(), settled.end(), [&](const Entry& e) { return e.seq == value; }))
+    return false;
+  const KeyId id{key->key, key->mods};
+  // Most strings are what the decoder makes of them anyway: nothing to keep.
+  if (KeyId known; Resolve(value, known) && known.key == id.key && known.mods == id.mods) return true;
+  const auto at = std::lower_bound(added_.begin(), added_.end(), value,
+                                   [](const Added& a, std::string_view v) { return a.seq < v; });
+  if (at != added_.end() && at->seq == value)
+    at->id = id;
+  else
+    added_.insert(at, Added{std::string(value), id});
   return true;
 }
 
-const KeyDecoder::KeyId* KeyDecoder::Find(std::string_view seq) const {
-  if (const auto it = settled_.find(seq); it != settled_.end()) return &it->second;
-  if (const auto it = table_.find(seq); it != table_.end()) return &it->second;
-  return nullptr;
+std::optional<KeyDecoder::KeyId> KeyDecoder::Find(std::string_view seq) const {
+  for (const Entry& e : SettledBy(family_))
+    if (e.seq == seq) return KeyId{e.key, e.mods};
+  const auto added = std::lower_bound(added_.begin(), added_.end(), seq,
+                                      [](const Added& a, std::string_view v) { return a.seq < v; });
+  if (added != added_.end() && added->seq == seq) return added->id;
+  const auto common = std::lower_bound(kCommonSorted.begin(), kCommonSorted.end(), seq,
+                                       [](const Entry& e, std::string_view v) { return e.seq < v; });
+  if (common != kCommonSorted.end() && common->seq == seq) return KeyId{common->key, common->mods};
+  return std::nullopt;
 }
 
 // A sequence not in the table may still be a known key with modifiers:
 // ESC [ 1 ; m X and ESC O m X for ESC O X, ESC [ n ; m ~ and rxvt's
 // ESC [ n $ (Shift), ^ (Ctrl), @ (Ctrl+Shift) for ESC [ n ~.
 bool KeyDecoder::Resolve(std::string_view seq, KeyId& id) const {
-  if (const KeyId* hit = Find(seq)) {
+  if (const std::optional<KeyId> hit = Find(seq)) {
     id = *hit;
     return true;
   }
@@ -275,7 +324,7 @@ bool KeyDecoder::Resolve(std::string_view seq, KeyId& id) const {
     if (intro == '[') bases[1] = std::string("\033[") + last;
   }
   for (const std::string& base : bases) {
-    const KeyId* hit = base.empty() ? nullptr : Find(base);
+    const std::optional<KeyId> hit = base.empty() ? std::nullopt : Find(base);
     if (hit && (intro == 'O' || hit->key >= kF1)) {
       id = *hit;
       id.mods |= mods;
@@ -308,7 +357,7 @@ void KeyDecoder::Complete(std::vector<Text>& keys) {
   if (seq_.size() == 2 && seq_[1] != '[' && seq_[1] != 'O') {
     // ESC and one byte: a terminfo key where there is one, else Alt+key.
     const auto x = static_cast<uint8_t>(seq_[1]);
-    const KeyId* hit = Find(seq_);
+    const std::optional<KeyId> hit = Find(seq_);
     if (hit) id = *hit;
     Reset();
     if (hit) {

@@ -20,7 +20,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +45,8 @@ enum class TermFamily { kXterm, kDec, kLinux };
 // From the TERM name and the terminfo kf1 string (either may be empty).
 TermFamily TermFamilyOf(std::string_view term, std::string_view kf1);
 
-// The terminfo capabilities AddTerminfoKey understands.
-const std::vector<std::string>& TerminfoKeyNames();
+// The terminfo capabilities AddTerminfoKey understands, in the order of their names.
+std::vector<std::string> TerminfoKeyNames();
 
 class KeyDecoder {
  public:
@@ -85,12 +85,17 @@ class KeyDecoder {
   void Complete(std::vector<Text>& keys);
   void Flush(std::vector<Text>& keys);
   bool Resolve(std::string_view seq, KeyId& id) const;
-  const KeyId* Find(std::string_view seq) const;
+  std::optional<KeyId> Find(std::string_view seq) const;
   void Emit(KeyId id, std::vector<Text>& keys) const;
   void Reset();
 
-  std::map<std::string, KeyId, std::less<>> table_;
-  std::map<std::string, KeyId, std::less<>> settled_;  // by the family, win over terminfo
+  // The terminal's own strings, in their order, over the common ones; those
+  // the family settles win over both.
+  struct Added {
+    std::string seq;
+    KeyId id;
+  };
+  std::vector<Added> added_;
   TermFamily family_;
   bool utf8_;
 

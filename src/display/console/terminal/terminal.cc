@@ -12,6 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +91,15 @@ struct screen* NewScreen(const char* term, FILE* out) {
     setenv(sizes[i].first, std::to_string(sizes[i].second).c_str(), 1);
   }
   use_env(TRUE);
-  struct screen* screen = newterm(term, out, stdin);
+  struct screen* screen;
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // Where the type is unknown, ncurses keeps what it set up for the
+    // screen, and nothing can free it; the failure report follows.
+    __lsan::ScopedDisabler ncurses_own;
+#endif
+    screen = newterm(term, out, stdin);
+  }
   for (int i = 0; i < 2; ++i) {
     if (kept[i])
       setenv(sizes[i].first, kept[i]->c_str(), 1);
@@ -107,41 +119,60 @@ TerminalDevice::~TerminalDevice() { Close(); }
 // was needed, else with errno 0.
 bool TerminalDevice::Open() {
   if (open_) return true;
-  // The modes found are the player's, not those of a look at the keys.
-  if (outside_keys_) EndOutsideRead();
-  if (!IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO)) {
-    LeaveFailureReason(IsKeyboard(STDIN_FILENO) ? "standard output is not a terminal"
-                                                : "standard input is not a terminal");
-    errno = 0;
-    return false;
-  }
-  if (!RoomForScreens()) {
-    LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(ENOMEM));
-    errno = ENOMEM;
+  // A look at the keys before it has its handlers in place already, and
+  // the modes found: the player's, not those of the look.
+  const bool looking = outside_keys_;
+  outside_keys_ = false;
+  const bool redirected = !IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
+  if (redirected || !RoomForScreens()) {
+    if (redirected)
+      LeaveFailureReason(IsKeyboard(STDIN_FILENO) ? "standard output is not a terminal"
+                                                  : "standard input is not a terminal");
+    else
+      LeaveFailureReason(std::string("setting up the terminal: ") + std::strerror(ENOMEM));
+    if (looking) EndOutsideRead();
+    errno = redirected ? 0 : ENOMEM;
     return false;
   }
   const char* term = std::getenv("TERM");
-  const TerminalTraits traits = ReadTerminalTraits(term);
-  if (!ShowsColorText(traits)) {
+  // ncurses draws straight on the terminal: it is to see none of an entry
+  // that will be refused.
+  TerminalTraits traits;
+  if (!RoomForScreenFile()) {
+    traits = ReadTerminalTraits(term);
+    if (!ShowsColorText(traits)) {
+      LeaveFailureReason(NoColorTextReason(term, traits));
+      return Refuse();
+    }
+  }
+  if (term == nullptr || *term == '\0') {
     LeaveFailureReason(NoColorTextReason(term, traits));
-    // Unknown may also mean that its terminfo file could not be opened.
     return Refuse();
   }
   LeaveFailureReason(std::string("TERM=") + term + ": the terminal could not be set up");
 
   struct termios found;
-  if (tcgetattr(STDIN_FILENO, &found) != 0) return Refuse();
+  if (looking)
+    found = FoundModes();
+  else if (tcgetattr(STDIN_FILENO, &found) != 0)
+    return Refuse();
   EnsureLocale();
   utf8_ = LocaleIsUtf8();
-  UseDecoder(MakeKeyDecoder(traits, utf8_));
-  KeepFoundModes(found, traits.restore);
   // Ours before newterm, which installs its own only where it finds none.
   CatchSignals(true);
   if (!OpenOutput()) return Refuse();
 
+  // The entry read once, by ncurses; what it says decides whether to go on.
   screen_ = NewScreen(term, drawn_);
-  if (screen_ == nullptr) return Refuse();
+  if (!traits.known) traits = screen_ != nullptr ? TraitsOfCurrentTerminal(term) : TerminalTraits{};
+  if (!ShowsColorText(traits)) {
+    // Unknown may also mean that its terminfo file could not be opened.
+    LeaveFailureReason(NoColorTextReason(term, traits));
+    return Refuse();
+  }
   set_term(screen_);
+  UseDecoder(MakeKeyDecoder(traits, utf8_));
+  KeepFoundModes(found, traits.restore);
   KeepPlayersPalette();
   clear_at_end_ = traits.clear;
   open_ = true;
@@ -232,6 +263,10 @@ void TerminalDevice::Shutdown(int wait_ms) {
     screen_ = nullptr;
     Collect();
     pending_ += clear_at_end_;
+  } else if (screen_ != nullptr) {
+    // Refused: what it drew on the screen file never goes out.
+    delscreen(screen_);
+    screen_ = nullptr;
   }
   if (!Send(wait_ms)) {
     pending_.clear();

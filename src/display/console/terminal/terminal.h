@@ -17,11 +17,13 @@
 // terminal says. There is one terminal per process.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/console/device.h"
@@ -48,7 +50,10 @@ class TerminalDevice : public ConsoleDevice {
   [[noreturn]] void EndNow(int sig);
   bool OpenOutput();
   void CloseOutput();
+  std::string_view Drawn(std::string& copy);
+  void Taken();
   void Collect();
+  ssize_t WriteOut(const char* data, size_t size);
   bool Send(int wait_ms);
   void Refresh();
   void ReadLoop(int timeout_ms, std::vector<Text>& presses);
@@ -67,6 +72,10 @@ class TerminalDevice : public ConsoleDevice {
   struct termios keys_ {};  // the modes while full screen
   int out_fd_ = -1;         // the terminal, for writes that never block
   FILE* drawn_ = nullptr;   // the memory file ncurses writes into
+  const char* drawn_map_ = nullptr;  // the memory file, mapped
+  off_t drawn_at_ = 0;       // where in it the bytes not yet taken begin
+  off_t drawn_end_ = 0;      // and end, as Drawn last found
+  bool own_out_ = false;     // out_fd_ is a description of our own, non-blocking
   std::string pending_;     // drawn, not yet taken by the terminal
   bool held_ = false;       // a refresh waits for the terminal to catch up
   int64_t out_retry_ms_ = 0;  // the terminal took nothing when it said it would

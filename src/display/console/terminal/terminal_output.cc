@@ -50,13 +50,12 @@ int ScreenFile() {
 // tens of kilobytes.
 constexpr rlim_t kScreenFileRoom = rlim_t{1} << 20;
 
-// A file size limit counts for the memory file too, and past it a write
-// fails; writes to a terminal it does not count.
-bool RoomForScreenFile() {
-  struct rlimit limit;
-  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-         limit.rlim_cur >= kScreenFileRoom;
-}
+// Past this much, once all of it is taken, the file starts again from its
+// first byte: a few pages of it at most are ever in memory.
+constexpr off_t kScreenFileRewind = 4096;
+// What is mapped of it: any frame but a repaint of a large window; one that
+// goes past it is read.
+constexpr size_t kScreenFileMapped = 64 * 1024;
 
 // The standard output's terminal opened anew by its name, or -1.
 int OpenOwnTerminal(int flags) {
@@ -73,6 +72,14 @@ int DirectOutput() {
 }
 
 }  // namespace
+
+// A file size limit counts for the memory file too, and past it a write
+// fails; writes to a terminal it does not count.
+bool RoomForScreenFile() {
+  struct rlimit limit;
+  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         limit.rlim_cur >= kScreenFileRoom;
+}
 
 bool TerminalDevice::OpenOutput() {
   // A description of the terminal of our own, so that its O_NONBLOCK is
@@ -105,10 +112,19 @@ bool TerminalDevice::OpenOutput() {
     close(drawn);
     return false;
   }
+  own_out_ = out_fd_ != STDOUT_FILENO;
+  drawn_at_ = drawn_end_ = 0;
+  if (!direct_) {
+    // Read where it lies, without a copy or a call for it.
+    void* map = mmap(nullptr, kScreenFileMapped, PROT_READ, MAP_SHARED, drawn, 0);
+    drawn_map_ = map == MAP_FAILED ? nullptr : static_cast<const char*>(map);
+  }
   return true;
 }
 
 void TerminalDevice::CloseOutput() {
+  if (drawn_map_ != nullptr) munmap(const_cast<char*>(drawn_map_), kScreenFileMapped);
+  drawn_map_ = nullptr;
   if (drawn_ != nullptr) std::fclose(drawn_);
   drawn_ = nullptr;
   if (out_fd_ >= 0 && out_fd_ != STDOUT_FILENO) close(out_fd_);
@@ -117,27 +133,52 @@ void TerminalDevice::CloseOutput() {
   pending_.clear();
 }
 
-// Moves what ncurses wrote into the memory file on to pending_.
-void TerminalDevice::Collect() {
-  if (drawn_ == nullptr || direct_) return;
+// What ncurses wrote into the memory file since the last look, until
+// Taken(); in `copy` where the file is not mapped.
+std::string_view TerminalDevice::Drawn(std::string& copy) {
+  if (drawn_ == nullptr || direct_) return {};
   const int fd = fileno(drawn_);
   const off_t end = lseek(fd, 0, SEEK_CUR);
-  if (end <= 0) return;
-  const size_t at = pending_.size();
-  pending_.resize(at + static_cast<size_t>(end));
+  if (end <= drawn_at_) return {};
+  drawn_end_ = end;
+  const size_t size = static_cast<size_t>(end - drawn_at_);
+  if (drawn_map_ != nullptr && end <= static_cast<off_t>(kScreenFileMapped))
+    return std::string_view(drawn_map_ + drawn_at_, size);
+  copy.resize(size);
   size_t got = 0;
-  while (got < static_cast<size_t>(end)) {
-    const ssize_t n = pread(fd, pending_.data() + at + got, static_cast<size_t>(end) - got,
-                            static_cast<off_t>(got));
+  while (got < size) {
+    const ssize_t n = pread(fd, copy.data() + got, size - got, drawn_at_ + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  pending_.resize(at + got);
+  copy.resize(got);
+  return copy;
+}
+
+// Done with all that Drawn gave.
+void TerminalDevice::Taken() {
+  if (drawn_ == nullptr || direct_) return;
+  drawn_at_ = std::max(drawn_at_, drawn_end_);
+  if (drawn_at_ < kScreenFileRewind) return;
+  const int fd = fileno(drawn_);
   if (ftruncate(fd, 0) != 0) {
     // The file keeps its old bytes; the offset going back is what counts.
   }
   lseek(fd, 0, SEEK_SET);
+  drawn_at_ = drawn_end_ = 0;
+}
+
+// Moves what ncurses wrote into the memory file on to pending_.
+void TerminalDevice::Collect() {
+  std::string copy;
+  pending_.append(Drawn(copy));
+  Taken();
+}
+
+ssize_t TerminalDevice::WriteOut(const char* data, size_t size) {
+  // A description of our own is non-blocking for good.
+  return own_out_ ? write(out_fd_, data, size) : WriteWithoutBlocking(out_fd_, data, size);
 }
 
 // Writes pending_ as far as the terminal takes it, waiting up to wait_ms
@@ -147,7 +188,7 @@ bool TerminalDevice::Send(int wait_ms) {
   const int64_t start = MonotonicMs();
   bool promised = false;  // the terminal said it would take some
   while (!pending_.empty()) {
-    const ssize_t n = WriteWithoutBlocking(out_fd_, pending_.data(), pending_.size());
+    const ssize_t n = WriteOut(pending_.data(), pending_.size());
     if (n > 0) {
       pending_.erase(0, static_cast<size_t>(n));
       promised = false;
@@ -194,6 +235,21 @@ void TerminalDevice::Refresh() {
   }
   held_ = false;
   refresh();
-  Collect();
+  // Straight to the terminal from the memory file, where nothing waits
+  // before it; only what the terminal does not take now waits in pending_.
+  std::string copy;
+  std::string_view drawn = Drawn(copy);
+  if (pending_.empty() && !drawn.empty()) {
+    ssize_t n;
+    do {
+      n = WriteOut(drawn.data(), drawn.size());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0)
+      drawn.remove_prefix(static_cast<size_t>(n));
+    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+      drawn = {};  // the terminal is gone, as Send finds it
+  }
+  pending_.append(drawn);
+  Taken();
   Send(0);
 }

@@ -1,11 +1,13 @@
 // How drawn bytes reach a terminal that may stop reading (terminal_output.cc):
-// ncurses draws into a memory file, and the device passes it on through a
-// descriptor of its own that never blocks; under a file size limit too small
-// for that file, ncurses writes to the terminal itself, blocking as any
-// terminal program does. What the device's other waits
-// share with it.
+// ncurses draws into a memory file, and the device passes each frame on,
+// read where it lies in the file, through a descriptor of its own that
+// never blocks; only what the terminal does not take at once is kept aside
+// for later. Under a file size limit too small for that file, ncurses
+// writes to the terminal itself, blocking as any terminal program does.
+// What the device's other waits share with it.
 #pragma once
 
+#include <sys/types.h>
 #include <time.h>
 
 #include <cstddef>
@@ -16,6 +18,9 @@ inline int64_t MonotonicMs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+// Whether the memory file can grow as large as ncurses may need it.
+bool RoomForScreenFile();
 
 // While the terminal has this much still to take, drawing waits.
 inline constexpr size_t kBacklog = 64 * 1024;

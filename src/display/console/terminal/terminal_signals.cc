@@ -169,6 +169,9 @@ void Catch(int sig, const struct sigaction& action) {
 }
 
 void UseCrashStack() {
+  static bool set = false;
+  if (set) return;
+  set = true;
   stack_t now;
   // A sanitizer may have set one up already; it serves us as well.
   if (sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE)) return;
@@ -329,6 +332,20 @@ int PollBySelect(struct pollfd* fds, nfds_t count, const struct timespec* wait,
 #endif
 
 int WaitForEvents(struct pollfd* fds, nfds_t count, int timeout_ms, bool any_signal) {
+  if (timeout_ms == 0) {
+    // A look that does not wait: one that comes meanwhile is seen at the
+    // next, so the mask need not change.
+    if (Pending(any_signal)) {
+      errno = EINTR;
+      return -1;
+    }
+    struct timespec now {};
+#ifdef ZENKAPUR_HAVE_PPOLL
+    return ppoll(fds, count, &now, nullptr);
+#else
+    return PollBySelect(fds, count, &now, nullptr);
+#endif
+  }
   // Blocked from the test to the wait, so that one coming in between still
   // ends the wait: the wait lets them in only while it waits.
   sigset_t before;

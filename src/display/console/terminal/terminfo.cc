@@ -35,15 +35,9 @@ std::string WithoutPadding(const std::string& s) {
 
 }  // namespace
 
-TerminalTraits ReadTerminalTraits(const char* term) {
+TerminalTraits TraitsOfCurrentTerminal(const char* term) {
   TerminalTraits traits;
-  if (term == nullptr || *term == '\0') return traits;
-  TERMINAL* const before = cur_term;
-  int err = 0;
-  if (setupterm(term, STDOUT_FILENO, &err) != OK) {
-    set_curterm(before);
-    return traits;
-  }
+  if (cur_term == nullptr) return traits;
   traits.known = true;
   traits.addressable = !StringCap("cup").empty();
   traits.settable = !StringCap("setaf").empty() || !StringCap("setf").empty();
@@ -53,14 +47,26 @@ TerminalTraits ReadTerminalTraits(const char* term) {
   const int colorless = tigetnum("ncv");
   traits.dim = !StringCap("dim").empty() && (colorless < 0 || (colorless & 16) == 0);
   traits.family = TermFamilyOf(term, StringCap("kf1"));
-  for (const std::string& cap : TerminfoKeyNames()) {
+  for (std::string& cap : TerminfoKeyNames()) {
     std::string value = StringCap(cap.c_str());
-    if (!value.empty()) traits.keys.emplace_back(cap, std::move(value));
+    if (!value.empty()) traits.keys.emplace_back(std::move(cap), std::move(value));
   }
   const std::string main_screen = WithoutPadding(StringCap("rmcup"));
   if (StringCap("smcup").empty() || main_screen.empty()) traits.clear = WithoutPadding(StringCap("clear"));
   traits.restore = WithoutPadding(StringCap("sgr0")) + WithoutPadding(StringCap("cnorm")) +
                    main_screen + traits.clear;
+  return traits;
+}
+
+TerminalTraits ReadTerminalTraits(const char* term) {
+  if (term == nullptr || *term == '\0') return {};
+  TERMINAL* const before = cur_term;
+  int err = 0;
+  if (setupterm(term, STDOUT_FILENO, &err) != OK) {
+    set_curterm(before);
+    return {};
+  }
+  TerminalTraits traits = TraitsOfCurrentTerminal(term);
   TERMINAL* const mine = set_curterm(before);
   del_curterm(mine);
   return traits;

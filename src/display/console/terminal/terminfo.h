@@ -24,7 +24,10 @@ struct TerminalTraits {
   std::string restore;
 };
 
+// Reads the entry of its own; for the one ncurses has read already, the
+// current one.
 TerminalTraits ReadTerminalTraits(const char* term);
+TerminalTraits TraitsOfCurrentTerminal(const char* term);
 // Whether the type can show 40-column colour text at all.
 bool ShowsColorText(const TerminalTraits& traits);
 // Why not, as a line for the ordinary screen.
