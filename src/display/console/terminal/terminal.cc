@@ -193,7 +193,10 @@ bool TerminalDevice::Open() {
   if (!SetModes(keys_)) return Refuse();
   SetUpColors(traits);
   SetUpGlyphs(utf8_);
-  Repaint();
+  // The first frame is the first screen the game presents: drawn now, it
+  // would be a blank one that the next replaces at once.
+  clearok(curscr, TRUE);
+  viewport_.Forget();
   LeaveFailureReason("");
   return true;
 }
