@@ -4,8 +4,8 @@
 // weighs, each figure beside its mark. Run by hand after building the site:
 //
 //   cmake --build build-web --target zenkapur_bench_web
-//   (or: node bench/web.mjs build-web/site build-web/bench-floor, with
-//   tests/web's npm ci done and zenkapur_bench_floor built)
+//   (or: node bench/web.mjs build-web/site build-web/bench-floor, after
+//   tools/deps test and with zenkapur_bench_floor built)
 //
 // Its first paints are also each a ratio to the floor's, the least an
 // emscripten page does to show 40 x 25 cells (bench/floor_page.cc), both

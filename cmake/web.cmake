@@ -204,7 +204,7 @@ add_dependencies(zenkapur_site zenkapur_source_date)
 # ---------------------------------------------------------------------------
 # Tests: the unit and scenario tests on the scripted device, built for wasm
 # and run under node, and the page end to end in headless chromium
-# (tests/web; its playwright-core is installed there by npm ci).
+# (tests/web; its playwright-core is installed there by tools/deps test).
 if(NOT ZENKAPUR_TESTS)
   return()
 endif()
@@ -236,24 +236,19 @@ gtest_discover_tests(zenkapur_web_unit_tests TEST_PREFIX web.unit. DISCOVERY_TIM
 # Every target of this build, the font's among them, kept to the folders.
 include(tests/build/library_folders_test.cmake)
 
-# playwright-core as pinned by tests/web/package-lock.json, never a browser
-# of its own: the tests drive Debian's chromium (ZENKAPUR_CHROMIUM, else
-# chromium on PATH).
-find_program(ZENKAPUR_NPM npm REQUIRED)
+# playwright-core as pinned by tests/web/package-lock.json, installed there
+# by tools/deps test (npm ci), never a browser of its own: the tests drive
+# Debian's chromium (ZENKAPUR_CHROMIUM, else chromium on PATH). Each starts
+# through modules.mjs, which skips it, with the reason, where the packages
+# are not installed: the tests never reach the registry. One entry a test
+# file, web.page.<file>, each with its own server and browser.
 set(ZENKAPUR_WEB_TESTS "${PROJECT_SOURCE_DIR}/tests/web")
-add_test(NAME web.npm_ci
-  COMMAND "${ZENKAPUR_NPM}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
-  WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
-set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_modules
-  ENVIRONMENT "PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
-# One entry a test file, web.page.<file>, each with its own server and
-# browser.
 file(GLOB page_tests CONFIGURE_DEPENDS RELATIVE "${ZENKAPUR_WEB_TESTS}" "${ZENKAPUR_WEB_TESTS}/*.test.mjs")
 foreach(file IN LISTS page_tests)
   string(REPLACE ".test.mjs" "" name "${file}")
-  add_test(NAME web.page.${name} COMMAND "${ZENKAPUR_NODE}" --test "${file}"
+  add_test(NAME web.page.${name} COMMAND "${ZENKAPUR_NODE}" modules.mjs --test "${file}"
     WORKING_DIRECTORY "${ZENKAPUR_WEB_TESTS}")
-  set_tests_properties(web.page.${name} PROPERTIES FIXTURES_REQUIRED web_modules LABELS e2e
+  set_tests_properties(web.page.${name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77
     ENVIRONMENT "ZENKAPUR_SITE=${ZENKAPUR_SITE}")
 endforeach()
 

@@ -26,6 +26,29 @@ bool IsAboutSwitch(const Text& tail) {
   return tail == "/about" || tail == "/?" || tail == "/help";
 }
 
+// Our own switches beside the design's: "/daily" and "/hard", each at
+// most once, in either order, one or more blanks between them. False, both
+// off, for any other tail: the design's meaning for it stands.
+bool ReadOwnSwitches(const Text& tail, bool& daily, bool& hard) {
+  daily = hard = false;
+  if (tail.empty() || tail.back() == ' ') return false;
+  size_t at = 0;
+  while (at < tail.size()) {
+    size_t end = tail.find(' ', at);
+    if (end == Text::npos) end = tail.size();
+    const std::string_view word(tail.data() + at, end - at);
+    bool* seen = word == "/daily" ? &daily : word == "/hard" ? &hard : nullptr;
+    if (seen == nullptr || *seen) {
+      daily = hard = false;
+      return false;
+    }
+    *seen = true;
+    at = tail.find_first_not_of(' ', end);
+    if (at == Text::npos) break;
+  }
+  return true;
+}
+
 // Finished games the record could not keep, said once the terminal is
 // given back.
 int64_t gNotKept = 0;
@@ -58,6 +81,7 @@ FinishedGame KeepFinishedGame(std::optional<int64_t> day) {
   game.guesses.assign(GameState.Guesses, GameState.Guesses + entered);
   game.bank = BankIdentity(WordBank.BankText);
   game.day = day;
+  game.hard = HardGame;
   RecordPlace refused;
   if (!AppendToRecord(RecordLine(game), &refused)) LeaveClosingNote(NotKeptText(++gNotKept, refused));
   return game;
@@ -131,8 +155,10 @@ bool PlayAgainPrompt() {
   return Answer == "Y";
 }
 
-// One game; of the word of day `day` where there is one.
-void OneGame(std::optional<int64_t> day) {
+// One game; of the word of day `day` where there is one; in hard mode where
+// the tail says so or the surroundings' switch does, as it stands when the
+// first guess is entered (or the game ends before one).
+void OneGame(std::optional<int64_t> day, bool hard) {
   SettleRecord();
   HelpKeyCheck();
   ClearScreen();
@@ -145,11 +171,13 @@ void OneGame(std::optional<int64_t> day) {
   GameState.Secret = day ? DaySecret(*day) : PickSecret();
   HelpKeyCheck();
   LastScore = 0;
+  HardGame = hard || HardModeChosen();
   for (TryIndex = 0; TryIndex <= 5; ++TryIndex) {
     HelpKeyCheck();
     DrawBoard();
     HelpKeyCheck();
     GaveUp = ReadGuess();
+    if (TryIndex == 0) HardGame = hard || HardModeChosen();
     if (GaveUp != 0) break;
     HelpKeyCheck();
     LastScore = ScoreGuess();
@@ -198,8 +226,10 @@ void Main(const Text& command_tail) {
     ShowShare();
     EndProgram();
   }
+  bool daily = false, hard = false;
+  ReadOwnSwitches(command_tail, daily, hard);
   std::optional<int64_t> day;
-  if (command_tail == "/daily") {
+  if (daily) {
     const LocalDate date = LocalDateNow();
     day = Today(date);
     if (DayIsDone(*day, date.seconds_left)) EndProgram();
@@ -214,7 +244,7 @@ void Main(const Text& command_tail) {
   DrawBoard();
   OpeningHelp();
   do {
-    OneGame(day);
+    OneGame(day, hard);
     day.reset();  // the games after it draw their secrets
   } while (PlayAgainPrompt());
   SettleRecord();

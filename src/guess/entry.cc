@@ -1,5 +1,7 @@
 // Typing a guess into the row in play, with the give-up prompt and the
-// flashing rejection message on the message line (kMessageLine, 17 columns).
+// flashing rejection messages on the message line (kMessageLine, 17
+// columns): a word not in the bank, and in hard mode one that drops what
+// the earlier guesses found.
 #include <cmath>
 
 #include "bank/bank.h"
@@ -55,18 +57,28 @@ bool GiveUpPrompt() {
   return false;
 }
 
-void FlashNotInBank() {
+// A refused guess: `message` (no wider than the blank) flashes and stays.
+void FlashRefusal(Text message) {
+  message.resize(kBlank.size(), ' ');
   HelpKeyCheck();
   WriteMessage(kBlank);
   Pause(kFlashStep);
   HelpKeyCheck();
-  WriteMessage(kNotInBank);
+  WriteMessage(message);
   Pause(kFlashStep);
   HelpKeyCheck();
   WriteMessage(kBlank);
   Pause(kFlashStep);
   HelpKeyCheck();
-  WriteMessage(kNotInBank);
+  WriteMessage(message);
+}
+
+// What hard mode says of `entry`: empty when the game is not hard or the
+// entry keeps to what the earlier guesses found.
+Text HardModeRefusal(const Text& entry) {
+  if (!HardGame) return {};
+  return HardModeBreak(std::span<const Text>(GameState.Guesses, GameState.Row - 1),
+                       GameState.Secret, entry);
 }
 
 }  // namespace
@@ -90,13 +102,15 @@ int16_t ReadGuess() {
         --count;
       } else if (code == kEnter && count == 5) {
         HelpKeyCheck();
-        if (FindWord(entry) >= 0) {
+        if (FindWord(entry) < 0) {
+          FlashRefusal(kNotInBank);
+        } else if (const Text broken = HardModeRefusal(entry); !broken.empty()) {
+          FlashRefusal(broken);
+        } else {
           accepted = true;
           HelpKeyCheck();
           MoveCursor(kMessageLine.row, kMessageLine.col);
           PutText(kBlank);
-        } else {
-          FlashNotInBank();
         }
       } else if (code >= 'A' && code <= 'Z' && count < 5) {
         entry += code;

@@ -4,6 +4,27 @@
 #include "guess/guess.h"
 #include "score/score.h"
 
+Text HardModeBreak(std::span<const Text> earlier, std::string_view secret, std::string_view guess) {
+  static constexpr const char* kSpot[] = {"1st", "2nd", "3rd", "4th", "5th"};
+  for (size_t p = 0; p < 5; ++p)
+    for (const Text& before : earlier) {
+      if (p >= before.size()) continue;
+      const char letter = before[p];
+      switch (ScoreLetter(before, secret, p)) {
+        case LetterScore::kCorrect:
+          if (p >= guess.size() || guess[p] != letter)
+            return Text(kSpot[p]) + " must be " + letter;
+          break;
+        case LetterScore::kPresent:
+          if (guess.find(letter) == std::string_view::npos) return Text("Guess must hold ") + letter;
+          break;
+        case LetterScore::kAbsent:
+          break;
+      }
+    }
+  return {};
+}
+
 int16_t ScoreGuess() {
   const Text& guess = GameState.Guesses[GameState.Row - 1];
   const Text& secret = GameState.Secret;

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kVersion = "1";
 constexpr std::string_view kDayVersion = "2";
+constexpr std::string_view kHardVersion = "3";
+constexpr std::string_view kNoDay = "-";
 constexpr std::string_view kWon = "won";
 constexpr std::string_view kLost = "lost";
 constexpr std::string_view kGaveUp = "gave-up";
@@ -207,7 +209,7 @@ Text BankIdentity(std::string_view bank_bytes) {
 }
 
 Text RecordLine(const FinishedGame& game) {
-  Text line(game.day ? kDayVersion : kVersion);
+  Text line(game.hard ? kHardVersion : game.day ? kDayVersion : kVersion);
   line += ' ';
   line += game.when;
   line += ' ';
@@ -224,9 +226,9 @@ Text RecordLine(const FinishedGame& game) {
   }
   line += ' ';
   line += game.bank;
-  if (game.day) {
+  if (game.day || game.hard) {
     line += ' ';
-    line += std::to_string(*game.day);
+    line += game.day ? std::to_string(*game.day) : Text(kNoDay);
   }
   line += '\n';
   return line;
@@ -234,10 +236,11 @@ Text RecordLine(const FinishedGame& game) {
 
 bool ReadRecordLine(std::string_view line, FinishedGame& game) {
   const std::vector<std::string_view> fields = Split(line, ' ');
-  const bool daily = fields[0] == kDayVersion;
+  game.hard = fields[0] == kHardVersion;
+  const bool daily = fields[0] == kDayVersion || game.hard;
   if (fields.size() != (daily ? 7 : 6) || (fields[0] != kVersion && !daily)) return false;
   game.day.reset();
-  if (daily) {
+  if (daily && !(game.hard && fields[6] == kNoDay)) {
     int64_t day;
     if (!ReadDay(fields[6], day)) return false;
     game.day = day;
@@ -311,6 +314,7 @@ void CountRecordLine(RecordFigures& figures, std::string_view line) {
   switch (game.result) {
     case GameResult::kWon:
       ++figures.won;
+      if (game.hard) ++figures.won_hard;
       ++figures.won_at[game.guesses.size() - 1];
       ++figures.current_run;
       figures.best_run = std::max(figures.best_run, figures.current_run);
@@ -420,6 +424,7 @@ std::vector<Text> StatsText(const RecordFigures& f, const RecordPlace& place,
   Text won = "Won                  " + std::to_string(f.won);
   if (f.played > 0) won += " (" + WonPercent(f) + "%)";
   lines.push_back(won);
+  lines.push_back("Won in hard mode     " + std::to_string(f.won_hard));
   lines.push_back("Current run of wins  " + std::to_string(f.current_run));
   lines.push_back("Best run of wins     " + std::to_string(f.best_run));
   lines.push_back("");
@@ -495,6 +500,7 @@ std::vector<Text> ShareText(const FinishedGame& game, bool unicode) {
       first += " " + GivenUp(tries);
       break;
   }
+  if (game.hard) first += '*';
   std::vector<Text> lines{first};
   for (const Text& guess : game.guesses) {
     Text row;

@@ -7,14 +7,17 @@
 // keeps them and reads them back.
 //
 // A line: six fields (version 1, an ordinary game) or seven (version 2, a
-// word of the day), each followed by one blank but the last, then LF.
+// word of the day; version 3, a game in hard mode), each followed by one
+// blank but the last, then LF.
 //
 //   1 2026-12-30T14:05:09+01:00 won CRANE CARTE,CRANE 8c6e2a1f0b3d9e47
 //   2 2027-01-03T08:12:44+01:00 lost RADIO CARTE,...,CRANE 8c6e2a1f0b3d9e47 3
+//   3 2027-01-04T09:30:00+01:00 won CRANE CARTE,CRANE 8c6e2a1f0b3d9e47 -
 //
-//   version  "1" or "2". A line of a larger version comes from a newer
+//   version  "1", "2" or "3". A line of a larger version comes from a newer
 //            program: it is skipped, and counted as not understood; so does
-//            a program that knows version 1 alone with a line of version 2.
+//            a program that knows version 1 alone with a line of version 2,
+//            and one that knows versions 1 and 2 with a line of version 3.
 //   when     local date and time and the offset from UTC,
 //            YYYY-MM-DDTHH:MM:SS+HH:MM (or -HH:MM); a TZ allows an
 //            offset of up to 24:59, and one with seconds is written
@@ -28,9 +31,10 @@
 //            guess).
 //   bank     the bank played with: 16 hexadecimal digits (0-9, a-f), the
 //            64-bit FNV-1a hash of WORDS.DAT's bytes.
-//   day      version 2 only: the number of the day whose word this was
+//   day      versions 2 and 3: the number of the day whose word this was
 //            (daily.h): digits with no leading 0, any int64_t; 0 or "-" and
-//            digits for the days before the first.
+//            digits for the days before the first. Version 3 only: "-"
+//            alone for an ordinary game.
 //
 // A word is its bytes, A-Z as themselves and any other byte as %XX (two
 // hexadecimal digits, upper case), so that no field holds a blank, a comma, a
@@ -91,6 +95,7 @@ struct FinishedGame {
   std::vector<Text> guesses;
   Text bank;  // BankIdentity of WORDS.DAT's bytes
   std::optional<int64_t> day;  // the word of this day; none: an ordinary game
+  bool hard = false;           // played in hard mode
 };
 
 // The when field for a local time; offset_seconds east of UTC.
@@ -110,6 +115,7 @@ bool ReadRecordLine(std::string_view line, FinishedGame& game);
 struct RecordFigures {
   int64_t played = 0;
   int64_t won = 0;
+  int64_t won_hard = 0;    // of them, in hard mode
   int64_t won_at[6] = {};  // [try - 1]
   int64_t lost = 0;        // six tries without a win
   int64_t gave_up = 0;
@@ -162,7 +168,7 @@ Text PanelText(const RecordFigures& figures, int64_t today);
 
 // A game's summary to share, without a letter of it: the game's name, "#N"
 // for a word of the day, and the tries ("3/6", "X/6" lost, or given up
-// said in words); then a row of marks for each guess, right spot, elsewhere
+// said in words), "*" after it for a game in hard mode; then a row of marks for each guess, right spot, elsewhere
 // and not in the word: the squares of Unicode where `unicode`, else "#",
 // "+" and ".".
 std::vector<Text> ShareText(const FinishedGame& game, bool unicode);

@@ -4,6 +4,7 @@
 // the summary that /share prints.
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -184,6 +185,53 @@ TEST_F(Daily, TheScreenIsTheGamesOwn) {
   EXPECT_EQ(device.caption, "") << "a command tail of two switches is none";
   EXPECT_EQ(Run("/DAILY", {"x"}), -1);
   EXPECT_EQ(device.caption, "Word of the day #5");
+}
+
+// Every tail and what it plays: "/hard" and "/daily" in either order, and
+// every other tail as the design has it. HOUSE drops the R and the A that
+// RADIO found in CRANE and the R and the D it found in WORLD: hard mode
+// refuses it and takes the next word at the same try.
+TEST_F(Daily, TailsAndWhatTheyPlay) {
+  struct Case {
+    const char* tail;
+    const char* version;
+    const char* game;   // result, secret and guesses as the line has them
+    const char* after;  // what the line has after the bank, "" for nothing
+    const char* plain;  // what is left on the ordinary screen
+  };
+  const char* const ordinary = "won CRANE RADIO,HOUSE,CRANE";
+  const char* const day_share = "ZenKAPur #5 2/6*\n🟨⬛🟨⬛🟨\n🟩🟩🟩🟩🟩\n";
+  const Case cases[] = {
+      {"", "1", ordinary, "", ""},
+      {"/hard", "3", "won CRANE RADIO,CRANE", " -", ""},
+      {" /HARD", "3", "won CRANE RADIO,CRANE", " -", ""},
+      {"/hard /daily", "3", "won WORLD RADIO,WORLD", " 5", day_share},
+      {"/Daily   /HARD", "3", "won WORLD RADIO,WORLD", " 5", day_share},
+      {"/daily", "2", "won WORLD RADIO,HOUSE,WORLD", " 5",
+       "ZenKAPur #5 3/6\n🟨⬛🟨⬛🟨\n⬛🟩⬛⬛⬛\n🟩🟩🟩🟩🟩\n"},
+      // As the design has them: an ordinary colour game.
+      {"/mono /hard", "1", ordinary, "", ""},
+      {"/hard /mono", "1", ordinary, "", ""},
+      {"/about /hard", "1", ordinary, "", ""},
+      {"/hard /daily /mono", "1", ordinary, "", ""},
+      {"/hard /hard", "1", ordinary, "", ""},
+      {"/hard ", "1", ordinary, "", ""},
+      {"/hard/daily", "1", ordinary, "", ""},
+      {"/hard\t/daily", "1", ordinary, "", ""},
+  };
+  const Text id = BankIdentity(kBank);
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir + "/state/zenkapur/record.txt");
+    device.fractions = {0.0f};  // CRANE, for a game that draws its word
+    const Text word = std::string(c.game).find("WORLD") != std::string::npos ? "world" : "crane";
+    ASSERT_EQ(Run(c.tail, {"x", "radio\r", "house\r", "\b\b\b\b\b" + word + "\r", "n"}), 0)
+        << c.tail;
+    const std::vector<std::string> lines = RecordLines();
+    ASSERT_EQ(lines.size(), 1u) << c.tail;
+    EXPECT_EQ(Fields(lines[0]), Text(c.version) + " " + c.game + " " + id + c.after) << c.tail;
+    EXPECT_EQ(system.plain, c.plain) << c.tail;
+    EXPECT_EQ(Palette.ColorAbsent, kColorPalette.ColorAbsent) << c.tail;
+  }
 }
 
 TEST_F(Daily, AnOrdinaryGameIsNoDay) {
@@ -396,6 +444,16 @@ TEST(ShareText, EachResultInUnicodeAndAscii) {
        {"ZenKAPur given up after 2 tries", ".....", "#####"}},
       {{"", GameResult::kGaveUp, "RADIO", {}, bank, 4}, {"ZenKAPur #4 given up before a guess"},
        {"ZenKAPur #4 given up before a guess"}},
+      // Hard mode: a star after the tries.
+      {{"", GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, bank, 5, true},
+       {"ZenKAPur #5 2/6*", "🟩🟨🟨⬛🟩", "🟩🟩🟩🟩🟩"},
+       {"ZenKAPur #5 2/6*", "#++.#", "#####"}},
+      {{"", GameResult::kLost, "RADIO", std::vector<Text>(6, "HOUSE"), bank, {}, true},
+       {"ZenKAPur X/6*", "⬛🟨⬛⬛⬛", "⬛🟨⬛⬛⬛", "⬛🟨⬛⬛⬛", "⬛🟨⬛⬛⬛", "⬛🟨⬛⬛⬛", "⬛🟨⬛⬛⬛"},
+       {"ZenKAPur X/6*", ".+...", ".+...", ".+...", ".+...", ".+...", ".+..."}},
+      {{"", GameResult::kGaveUp, "RADIO", {"LEVEL"}, bank, {}, true},
+       {"ZenKAPur given up after 1 try*", "⬛⬛⬛⬛⬛"},
+       {"ZenKAPur given up after 1 try*", "....."}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShareText(c.game, true), c.unicode) << c.unicode[0];
@@ -442,10 +500,11 @@ TEST_F(Daily, AWeekOfDays) {
   std::istringstream stats(system.plain);
   std::vector<std::string> lines;
   for (std::string line; std::getline(stats, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 21u) << system.plain;
-  lines.erase(lines.begin() + 19);  // where the record is
+  ASSERT_EQ(lines.size(), 22u) << system.plain;
+  lines.erase(lines.begin() + 20);  // where the record is
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Games played         4", "Won                  3 (75%)",
+                       "Won in hard mode     0",
                        "Current run of wins  2", "Best run of wins     2", "",
                        "Days played          4", "Days won             3",
                        "Current run of days  2", "Best run of days     2",

@@ -28,15 +28,16 @@ namespace fs = std::filesystem;
 
 const std::string& kStamp = kRecordLineStart;
 // /stats's lines: how many, and where the last two are.
-constexpr size_t kStatsLines = 21;
-constexpr size_t kRecordFileLine = 19;
-constexpr size_t kNotUnderstoodLine = 20;
+constexpr size_t kStatsLines = 22;
+constexpr size_t kRecordFileLine = 20;
+constexpr size_t kNotUnderstoodLine = 21;
 const std::string kBankId = "[0-9a-f]{16}";
 
 // /stats after two wins at try 2, a loss and a give-up, `bar` a bar's cell.
 std::vector<std::string> FourGamesStats(const std::string& path, std::string_view bar) {
   return StatsWithoutDays({"Games played         4",
                            "Won                  2 (50%)",
+                           "Won in hard mode     0",
                            "Current run of wins  0",
                            "Best run of wins     2",
                            ""},
@@ -620,7 +621,7 @@ TEST_F(Record, StatsReadsTheWindowsFirstLineWhole) {
   const std::vector<std::string> stats = LinesOf(Stats());
   ASSERT_EQ(stats.size(), kStatsLines);
   EXPECT_EQ(stats[0], "Games played         " + std::to_string(lines) + "\r");
-  EXPECT_EQ(stats[2], "Current run of wins  " + std::to_string(lines) + "\r");
+  EXPECT_EQ(stats[3], "Current run of wins  " + std::to_string(lines) + "\r");
   EXPECT_EQ(stats[kRecordFileLine], "Record file: " + File() + " (only its last 16 MiB read)\r");
 }
 

@@ -82,4 +82,46 @@ TEST(ResetBoard, EmptiesGuessesColorsAndRowButKeepsTheSecret) {
   EXPECT_EQ(GameState.Secret, "CRANE");
 }
 
+struct HardCase {
+  const char* name;
+  const char* secret;
+  std::vector<Text> earlier;  // the game's guesses so far, scored against the secret
+  const char* guess;
+  const char* broken;  // the message, or "" where the guess keeps to hard mode
+};
+void PrintTo(const HardCase& c, std::ostream* os) { *os << c.name; }
+
+class HardModeTest : public ::testing::TestWithParam<HardCase> {};
+
+TEST_P(HardModeTest, FirstBrokenRule) {
+  const HardCase& c = GetParam();
+  EXPECT_EQ(HardModeBreak(c.earlier, c.secret, c.guess), c.broken);
+  EXPECT_LE(std::string(c.broken).size(), 17u) << "wider than the message line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guesses, HardModeTest,
+    ::testing::Values(
+        HardCase{"NoEarlierGuess", "CRANE", {}, "POUTY", ""},
+        HardCase{"RightSpotsKeptAbsentReused", "CRANE", {"CRONY"}, "CRONE", ""},
+        HardCase{"RightSpotMoved", "CRANE", {"CRONY"}, "RCANE", "1st must be C"},
+        HardCase{"RightSpotDropped", "CRANE", {"CRONY"}, "CLANK", "2nd must be R"},
+        HardCase{"ElsewhereHeldAnywhere", "CRANE", {"ARISE"}, "BRAVE", ""},
+        HardCase{"ElsewhereHeldInItsOwnSpot", "CRANE", {"ARISE"}, "ARENE", ""},
+        HardCase{"ElsewhereMissing", "CRANE", {"ARISE"}, "TRUCE", "Guess must hold A"},
+        HardCase{"ElsewhereSpotComesBeforeALaterRightSpot", "CRANE", {"ARISE"}, "BLOKE",
+                 "Guess must hold A"},
+        HardCase{"LastSpotLast", "CRANE", {"ARISE"}, "BRAVO", "5th must be E"},
+        HardCase{"EarlierGuessFirstWithinASpot", "CRANE", {"ARISE", "CRAMP"}, "ZZZZE",
+                 "Guess must hold A"},
+        HardCase{"LaterGuessesCountToo", "CRANE", {"ARISE", "CRAMP"}, "AZZZE", "1st must be C"},
+        // EERIE: E elsewhere twice and in place once; one E in the last
+        // spot keeps all three.
+        HardCase{"RepeatedLettersEachByItself", "CRANE", {"EERIE"}, "ROUTE", ""},
+        HardCase{"RepeatedLetterInPlaceStillBinds", "CRANE", {"EERIE"}, "RAVEN", "5th must be E"},
+        HardCase{"RepeatedLetterElsewhereNeedsNoSecondCopy", "LEVEL", {"EXTRA"}, "BELOW", ""},
+        HardCase{"InPlaceCopyDoesNotExcuseAMissingOther", "CRANE", {"NANNY"}, "ZZZNZ",
+                 "Guess must hold A"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace

@@ -70,6 +70,13 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
        "2 " + kWhen + " gave-up CRANE - " + kBank + " 9223372036854775807\n"},
       {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, INT64_MIN},
        "2 " + kWhen + " gave-up CRANE - " + kBank + " -9223372036854775808\n"},
+      // A game in hard mode is of version 3, with its day or "-" for none.
+      {{kWhen, GameResult::kWon, "CRANE", {"CARTE", "CRANE"}, kBank, {}, true},
+       "3 " + kWhen + " won CRANE CARTE,CRANE " + kBank + " -\n"},
+      {{kWhen, GameResult::kGaveUp, "CRANE", {}, kBank, 5, true},
+       "3 " + kWhen + " gave-up CRANE - " + kBank + " 5\n"},
+      {{kWhen, GameResult::kWon, "CRANE", {"CRANE"}, kBank, -3, true},
+       "3 " + kWhen + " won CRANE CRANE " + kBank + " -3\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLine(c.game), c.line);
@@ -82,13 +89,17 @@ TEST(RecordLine, EachResultWrittenAndReadBack) {
     EXPECT_EQ(back.guesses, c.game.guesses);
     EXPECT_EQ(back.bank, c.game.bank);
     EXPECT_EQ(back.day, c.game.day);
+    EXPECT_EQ(back.hard, c.game.hard) << c.line;
   }
 }
 
 TEST(RecordLine, AnythingElseIsNotALine) {
   const Text bad[] = {
       "",
-      "3 " + kWhen + " won CRANE CRANE " + kBank + " 12",  // a newer version
+      "4 " + kWhen + " won CRANE CRANE " + kBank + " 12",  // a newer version
+      "3 " + kWhen + " won CRANE CRANE " + kBank,  // hard mode without its day or "-"
+      "3 " + kWhen + " won CRANE CRANE " + kBank + " --",
+      "3 " + kWhen + " won CRANE CRANE " + kBank + " - ",
       "2 " + kWhen + " won CRANE CRANE " + kBank,  // a day's line without its day
       "1 " + kWhen + " won CRANE CRANE " + kBank + " 12",
       "2 " + kWhen + " won CRANE CRANE " + kBank + " 012",
@@ -309,6 +320,7 @@ TEST_F(RecordFileTest, FiguresOfFilesMadeForEachCase) {
   struct Want {
     int64_t played, won, lost, gave_up, current_run, best_run, not_understood;
     std::vector<int64_t> won_at;
+    int64_t won_hard = 0;
   };
   struct Case {
     const char* name;
@@ -330,8 +342,12 @@ TEST_F(RecordFileTest, FiguresOfFilesMadeForEachCase) {
       {"a torn last line", W + W + kLost.substr(0, 40), {2, 2, 0, 0, 2, 2, 1, {0, 2, 0, 0, 0, 0}}},
       {"a last line whole but for its LF", W + kLost, {2, 1, 1, 0, 0, 1, 0, {0, 1, 0, 0, 0, 0}}},
       {"a newer version's lines",
-       W + "2 " + kWhen + " won CRANE CRANE " + kBank + " more\n" + "3 whatever\n" + W,
+       W + "2 " + kWhen + " won CRANE CRANE " + kBank + " more\n" + "4 whatever\n" + W,
        {2, 2, 0, 0, 2, 2, 2, {0, 2, 0, 0, 0, 0}}},
+      {"wins and a loss in hard mode, one a day's",
+       W + "3 " + kWhen + " won CRANE CRANE " + kBank + " -\n" + "3 " + kWhen +
+           " won CRANE CARTE,CRANE " + kBank + " 9\n" + "3" + L.substr(1, L.size() - 2) + " -\n",
+       {4, 3, 1, 0, 0, 3, 0, {1, 2, 0, 0, 0, 0}, 2}},
       {"CR LF line ends", kWonAt2 + "\r\n" + kLost + "\r\n", {2, 1, 1, 0, 0, 1, 0, {0, 1, 0, 0, 0, 0}}},
       {"an overlong line", W + std::string(kLongestRecordLine + 1, 'x') + "\n" + G,
        {2, 1, 0, 1, 0, 1, 1, {0, 1, 0, 0, 0, 0}}},
@@ -352,6 +368,7 @@ TEST_F(RecordFileTest, FiguresOfFilesMadeForEachCase) {
     EXPECT_EQ(f.best_run, w.best_run) << c.name;
     EXPECT_EQ(f.not_understood, w.not_understood) << c.name;
     EXPECT_EQ(std::vector<int64_t>(f.won_at, f.won_at + 6), w.won_at) << c.name;
+    EXPECT_EQ(f.won_hard, w.won_hard) << c.name;
     EXPECT_EQ(Contents(), c.bytes) << c.name << ": reading changes nothing";
   }
 }
@@ -604,6 +621,7 @@ TEST(StatsText, FiguresBarsAndPlace) {
   RecordFigures f;
   f.played = 7;
   f.won = 5;
+  f.won_hard = 2;
   f.won_at[0] = 1;
   f.won_at[1] = 4;
   f.lost = 1;
@@ -612,8 +630,8 @@ TEST(StatsText, FiguresBarsAndPlace) {
   f.best_run = 3;
   f.not_understood = 2;
   const std::vector<Text> want = StatsWithoutDays(
-      {"Games played         7", "Won                  5 (71%)", "Current run of wins  0",
-       "Best run of wins     3", ""},
+      {"Games played         7", "Won                  5 (71%)", "Won in hard mode     2",
+       "Current run of wins  0", "Best run of wins     3", ""},
       {"Won at try 1  ##### 1",
        "Won at try 2  #################### 4",
        "Won at try 3  0",
@@ -628,8 +646,9 @@ TEST(StatsText, FiguresBarsAndPlace) {
 
   const std::vector<Text> none = StatsText(RecordFigures{}, {"", "HOME is not set", ""}, "█", 1);
   EXPECT_EQ(none[1], "Won                  0");
-  EXPECT_EQ(none[17], "Not won       0");
-  EXPECT_EQ(none[19], "Record file: none (HOME is not set)");
+  EXPECT_EQ(none[2], "Won in hard mode     0");
+  EXPECT_EQ(none[18], "Not won       0");
+  EXPECT_EQ(none[20], "Record file: none (HOME is not set)");
 
   // That no game can be kept is said, and "no game kept yet" is then not.
   struct Place {
@@ -643,7 +662,7 @@ TEST(StatsText, FiguresBarsAndPlace) {
       {{"/r", CutRecordNote(), "File too large"},
        "Record file: /r (only its last 16 MiB read; cannot be written: File too large)"},
   };
-  for (const Place& p : places) EXPECT_EQ(StatsText(f, p.place, "#", 1)[19], p.line);
+  for (const Place& p : places) EXPECT_EQ(StatsText(f, p.place, "#", 1)[20], p.line);
 
   // Every count shows at least one cell; the largest fills twenty.
   RecordFigures many;
@@ -652,8 +671,8 @@ TEST(StatsText, FiguresBarsAndPlace) {
   const std::vector<Text> bars = StatsText(many, {}, "█", 1);
   Text twenty;
   for (int i = 0; i < 20; ++i) twenty += "█";
-  EXPECT_EQ(bars[13], "Won at try 3  " + twenty + " 1000");
-  EXPECT_EQ(bars[14], "Won at try 4  █ 1");
+  EXPECT_EQ(bars[14], "Won at try 3  " + twenty + " 1000");
+  EXPECT_EQ(bars[15], "Won at try 4  █ 1");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -188,6 +189,7 @@ TEST(WindowsRecord, AWonGameAndItsFigures) {
   auto stats = [&](std::string_view bar) {
     return StatsWithoutDays({"Games played         1",
                              "Won                  1 (100%)",
+                             "Won in hard mode     0",
                              "Current run of wins  1",
                              "Best run of wins     1",
                              ""},
@@ -255,6 +257,48 @@ TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
   EXPECT_TRUE(again.starts_with("The word of the day #" + std::to_string(day) +
                                 " is done: given up before a guess.\r\n\r\n"))
       << again;
+  std::filesystem::remove_all(local);
+}
+
+// "/DAILY /hard" from the Windows command line: the day's word in hard
+// mode, where a word of the bank that drops the first letter the first try
+// found in place is refused, and the line is of a hard game with its day.
+TEST(WindowsDaily, TheDaysWordInHardMode) {
+  char pattern[] = "/tmp/zenkapur-local-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path local = pattern;
+  const std::string bank = "CARTECRANEPOUTYPUTTY";
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const int64_t day = DayNumber(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  const std::string word = DayWord(bank, day);
+  // Each word's first try, and a word that drops its first letter.
+  const std::map<std::string, std::pair<std::string, std::string>> plays = {
+      {"CARTE", {"crane", "pouty"}}, {"CRANE", {"carte", "pouty"}},
+      {"POUTY", {"putty", "crane"}}, {"PUTTY", {"pouty", "crane"}}};
+  const auto& [first, dropping] = plays.at(word);
+  const std::string message = "1st must be " + word.substr(0, 1);
+  Session s(WithLocalAppData(local, {"/DAILY", "/hard"}));
+  ASSERT_TRUE(StartGame(s, bank));
+  ASSERT_TRUE(Guess(s, 1, first));
+  s.Send(dropping);
+  ASSERT_TRUE(WaitForEntry(s, 2, Upper(dropping)));
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText(message)) << s.ScreenText();
+  s.WaitQuiet(Duration{700});
+  EXPECT_EQ(s.GameSpan(23, 1, 40), Padded("  " + message, 40));
+  EXPECT_TRUE(s.Find("Guess 2/6")) << "a try was used:\n" << s.ScreenText();
+  EXPECT_TRUE(WaitForEntry(s, 2, Upper(dropping)));
+  ASSERT_TRUE(GiveUp(s, 2));
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitCode(), 0);
+  const std::string record = FileBytes(local / "ZenKAPur" / "record.txt").value_or("");
+  EXPECT_TRUE(std::regex_match(record, std::regex("3" + kRecordLineStart.substr(1) + "gave-up " + word +
+                                                  " " + Upper(first) + " [0-9a-f]{16} " +
+                                                  std::to_string(day) + "\n")))
+      << ::testing::PrintToString(record);
   std::filesystem::remove_all(local);
 }
 

@@ -10,6 +10,7 @@ int16_t TryIndex = 0;
 int16_t GaveUp = 0;
 int16_t LastScore = 0;
 Text Answer;
+bool HardGame = false;
 
 void EndProgram() {
   ConsoleShutdown();

@@ -36,6 +36,9 @@ extern int16_t TryIndex;
 extern int16_t GaveUp;
 extern int16_t LastScore;
 extern Text Answer;
+// The game in play holds the player to what the earlier guesses found
+// (HardModeBreak); fixed for a game once its first guess is entered.
+extern bool HardGame;
 
 // The one program end: the terminal given back, exit status 0 (1 where
 // ordinary output could not be written).

@@ -272,6 +272,8 @@ bool PlainIsUtf8() { return CurrentSystem().PlainIsUtf8(); }
 
 void ShowCaption(std::string_view text) { gDevice->Caption(text); }
 
+bool HardModeChosen() { return gDevice->HardModeChosen(); }
+
 void SeedRandom(double x) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);

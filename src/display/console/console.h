@@ -48,6 +48,9 @@ bool PlainIsUtf8();
 // A line shown beside the screen where the device has a place for one,
 // never inside the screen; empty for none.
 void ShowCaption(std::string_view text);
+// The screen's surroundings have hard mode switched on (the page's switch);
+// false where the device has none.
+bool HardModeChosen();
 
 // Read again with no other console operation between, the clock sleeps
 // kClockStepMs first, so a tight loop on it yields the processor; a loop

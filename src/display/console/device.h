@@ -57,6 +57,9 @@ class ConsoleDevice {
   // its canvas), never inside the 40 x 25 cells; empty for none. A device
   // with no surroundings has nowhere to show it.
   virtual void Caption(std::string_view /*text*/) {}
+  // The surroundings' own switch for hard mode is on; a device with no
+  // surroundings has none.
+  virtual bool HardModeChosen() { return false; }
 };
 
 // The device under the console from now on; the caller keeps it alive.

@@ -62,6 +62,8 @@ void BrowserDevice::Caption(std::string_view text) {
   PageCaption(utf8);
 }
 
+bool BrowserDevice::HardModeChosen() { return PageHardMode(); }
+
 bool BrowserDevice::Deliver(const BrowserKeyEvent& event) {
   BrowserKey key = TranslateBrowserKey(event);
   if (key.press) {

@@ -31,6 +31,7 @@ class BrowserDevice : public ConsoleDevice {
   void Present(const ScreenGrid& grid) override;
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
   void Caption(std::string_view text) override;
+  bool HardModeChosen() override;
 
   // A keydown or a tap from the page; true when the page should keep the
   // browser's own action from it.

@@ -17,6 +17,7 @@ EM_JS(void, JsWake, (), { Module.zenkapurPage.wake(); });
 EM_JS(void, JsCaption, (const char* utf8, int length), {
   Module.zenkapurPage.caption(UTF8ToString(utf8, length));
 });
+EM_JS(int, JsHard, (), { return Module.zenkapurPage.hard() ? 1 : 0; });
 EM_ASYNC_JS(void, JsWait, (int timeout_ms), { await Module.zenkapurPage.wait(timeout_ms); });
 // clang-format on
 
@@ -30,3 +31,4 @@ void PagePaint(const uint8_t* cells, int count, bool clear, std::string_view sho
 void PageWait(int timeout_ms) { JsWait(timeout_ms); }
 void PageWake() { JsWake(); }
 void PageCaption(std::string_view utf8) { JsCaption(utf8.data(), static_cast<int>(utf8.size())); }
+bool PageHardMode() { return JsHard() != 0; }

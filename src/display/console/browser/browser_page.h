@@ -50,6 +50,8 @@ void PageWake();
 // caption(text): a line above the canvas, never inside it (the word of
 // the day's number while it is played), UTF-8; an empty one takes it away.
 void PageCaption(std::string_view utf8);
+// hard(): the page's "Hard mode" switch is on.
+bool PageHardMode();
 
 // ---- The program's exports (Module._NAME), called by the page
 

@@ -2,14 +2,16 @@
 // for players who cannot see it and the record, each a module of its own.
 // This one fetches what the program needs and starts it; nothing leaves the
 // page: the only requests are for the site's own files.
+import { MakeHardSwitch } from './hard.js';
 import { MakeKeyboard } from './keyboard.js';
 import { KeepOffline } from './offline.js';
 import { Press } from './input.js';
-import { Start, Status, Tell, UseProgram } from './run.js';
+import { CommandTail, Start, Status, Tell, UseProgram } from './run.js';
 import { Blank, UseFont, View } from './screen.js';
 
 
 MakeKeyboard(Press);
+MakeHardSwitch(CommandTail());
 
 // The tests' read-only view.
 window.zenkapur = { ...View, status: Status };

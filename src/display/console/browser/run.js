@@ -1,9 +1,10 @@
 // The program's runs: each start is a fresh instance of the compiled
 // program, so every start is from the opening, as a new process would be,
 // with the query string, URL-decoded, as its command tail (?/mono, ?/about,
-// ?/daily: the page's "Word of the day" link).
+// ?/daily: the page's "Word of the day" link; ?/hard, ?/daily /hard).
 // The page's side of the protocol (src/display/console/browser_page.h) is
 // the object PageFor makes for each run.
+import { HardMode } from './hard.js';
 import { ShowKeyColors } from './keyboard.js';
 import { ShowRecord } from './record.js';
 import { Blank, layout, Learn, Paint } from './screen.js';
@@ -73,10 +74,12 @@ function PageFor(current) {
     caption(text) { if (live()) caption.textContent = text; },
     // A game was kept; the figures are read again once the program is out.
     recorded() { queueMicrotask(() => { if (live()) ShowRecord(current.module); }); },
+    // Asked as a game begins and as its first guess is entered.
+    hard() { return HardMode(); },
   };
 }
 
-function CommandTail() {
+export function CommandTail() {
   const query = location.search.slice(1);
   try {
     return decodeURIComponent(query);
