@@ -39,17 +39,36 @@ FailPlace PlaceOf(BankStep step) {
   }
 }
 
-}  // namespace
-
-void LoadWordBank() {
-  BankFile file = CurrentSystem().ReadBankFile(kLongestBankText);
+// The bank's bytes as the system read them; what it refused ends the
+// program with the failure report.
+Text BankBytes(BankFile file) {
   if (file.failed != BankStep::kNone) {
     if (file.failed == BankStep::kSize)
       file.reason += "; a bank holds at most " + std::to_string(kLongestBank);
     LeaveFailureReason(file.reason);
     FailureReport(file.text, PlaceOf(file.failed));
   }
-  Text text = std::move(file.bytes);
+  return std::move(file.bytes);
+}
+
+Text ReadBankFile() { return BankBytes(CurrentSystem().ReadBankFile(kLongestBankText)); }
+
+}  // namespace
+
+BankRead ReadWordBankAhead() {
+  BankRead read;
+  const FailureHold hold;
+  try {
+    read.text = ReadBankFile();
+  } catch (HeldFailure& failure) {
+    read.failure = std::move(failure);
+  }
+  return read;
+}
+
+void LoadWordBank(std::optional<BankRead> ahead) {
+  if (ahead && ahead->failure) FailureReport(ahead->failure->text, ahead->failure->place);
+  Text text = ahead ? std::move(ahead->text) : ReadBankFile();
   const auto length = static_cast<int32_t>(text.size());
   WordBank.BankText = std::move(text);
   WordBank.LastIndex = static_cast<int16_t>((length - 1) / static_cast<int32_t>(kEntrySize));

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "display/console/console.h"
@@ -26,7 +27,16 @@ inline constexpr FailPlace kRead{0x0002'0184};
 inline constexpr FailPlace kEmpty{0x0002'01A0};
 }  // namespace BankFailPlace
 
-void LoadWordBank();
+// WORDS.DAT read before the screen is taken: its bytes, or what the failure
+// report of reading it says, given by LoadWordBank at its usual place.
+struct BankRead {
+  Text text;
+  std::optional<HeldFailure> failure;
+};
+BankRead ReadWordBankAhead();
+// Reads WORDS.DAT, or takes what ReadWordBankAhead read; a refusal of the
+// system ends the program with the failure report.
+void LoadWordBank(std::optional<BankRead> ahead = std::nullopt);
 // One RandomFraction, one whole entry of the bank, upper-cased. A bank
 // without a whole entry ends with the failure report.
 Text PickSecret();

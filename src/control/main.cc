@@ -50,8 +50,9 @@ bool ReadOwnSwitches(const Text& tail, bool& daily, bool& hard) {
 }
 
 // Finished games the record could not keep, said once the terminal is
-// given back.
+// given back; and whether the word of the day was one.
 int64_t gNotKept = 0;
+bool gDayNotKept = false;
 
 int64_t Today(const LocalDate& date) { return DayNumber(date.year, date.month, date.day); }
 
@@ -83,7 +84,10 @@ FinishedGame KeepFinishedGame(std::optional<int64_t> day) {
   game.day = day;
   game.hard = HardGame;
   RecordPlace refused;
-  if (!AppendToRecord(RecordLine(game), &refused)) LeaveClosingNote(NotKeptText(++gNotKept, refused));
+  if (!AppendToRecord(RecordLine(game), &refused)) {
+    gDayNotKept = gDayNotKept || day.has_value();
+    LeaveClosingNote(NotKeptText(++gNotKept, refused, gDayNotKept));
+  }
   return game;
 }
 
@@ -115,12 +119,13 @@ void ShowShare() {
   PutLocalLines(ShareText(last, PlainIsUtf8()));
 }
 
-// True when the record holds `day`'s word as finished; its result is then
-// on the ordinary screen. A record that cannot be read holds nothing.
-bool DayIsDone(int64_t day, int64_t seconds_left) {
+// True when the record holds `day`'s word of the bank `bank` as finished;
+// its result is then on the ordinary screen. A record that cannot be read
+// holds nothing.
+bool DayIsDone(int64_t day, const Text& bank, int64_t seconds_left) {
   const RecordContents record = ReadRecord();
   FinishedGame done;
-  if (!DayGame(record.text, record.cut, day, done)) return false;
+  if (!DayGame(record.text, record.cut, day, bank, done)) return false;
   PutLocalLines(DayDoneText(done, seconds_left, PlainIsUtf8()));
   return true;
 }
@@ -211,6 +216,8 @@ Text CommandTail(int argc, const char* const* argv) {
 }
 
 void Main(const Text& command_tail) {
+  gNotKept = 0;
+  gDayNotKept = false;
   if (IsAboutSwitch(command_tail)) {
     PutLine("ZenKAPur 1.0");
     PutLine("Guess the secret five-letter word in six tries.");
@@ -229,17 +236,22 @@ void Main(const Text& command_tail) {
   bool daily = false, hard = false;
   ReadOwnSwitches(command_tail, daily, hard);
   std::optional<int64_t> day;
+  std::optional<BankRead> bank;
   if (daily) {
     const LocalDate date = LocalDateNow();
     day = Today(date);
-    if (DayIsDone(*day, date.seconds_left)) EndProgram();
+    // Done or not with the bank at hand, so it is read first; one that
+    // cannot be read is reported where any game reports it.
+    bank = ReadWordBankAhead();
+    if (!bank->failure && DayIsDone(*day, BankIdentity(bank->text), date.seconds_left))
+      EndProgram();
   }
   InstallHelpKeyHandler(HelpKeyHandler);
   SeedRandom(static_cast<double>(ClockSeconds()));
   SetTextMode();
   Palette = command_tail == "/mono" ? kMonoPalette : kColorPalette;
 
-  LoadWordBank();
+  LoadWordBank(std::move(bank));
   ResetBoard();
   DrawBoard();
   OpeningHelp();

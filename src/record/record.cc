@@ -186,10 +186,12 @@ Text CutRecordNote() {
   return "only its last " + std::to_string(kLongestRecordRead >> 20) + " MiB read";
 }
 
-Text NotKeptText(int64_t games, const RecordPlace& refused) {
+Text NotKeptText(int64_t games, const RecordPlace& refused, bool day) {
   Text text = std::to_string(games) + (games == 1 ? " game" : " games") + " not kept";
   if (!refused.where.empty()) text += " in " + refused.where;
-  return text + ": " + refused.note;
+  text += ": " + refused.note;
+  if (day) text += "; today's word is not kept and can be played again";
+  return text;
 }
 
 Text NotReadNote(std::string_view why) { return "not read: " + Text(why); }
@@ -381,10 +383,11 @@ bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last) {
   return found;
 }
 
-bool DayGame(std::string_view text, bool cut, int64_t day, FinishedGame& first) {
+bool DayGame(std::string_view text, bool cut, int64_t day, std::string_view bank,
+             FinishedGame& first) {
   bool found = false;
   ForEachRecordedGame(text, cut, [&](FinishedGame& game) {
-    if (game.day != day) return true;
+    if (game.day != day || game.bank != bank) return true;
     first = std::move(game);
     found = true;
     return false;

@@ -47,9 +47,12 @@
 // than kLongestRecordLine) is skipped and counted as not understood; it
 // breaks no run of wins. The order of the lines is the order of the games.
 //
-// The days: a day counts as played once a line holds its word, and as won
-// when the first such line is a win; a later game of the same day's word (a
-// second terminal, a record that could not be read) changes nothing. A run
+// The days: a day's word is done for the bank it was played with (another
+// bank's word of that day is still to play). The figures count days by date
+// whatever the bank, as /stats reads no bank and a day is the player's: a
+// day counts as played once a line holds its word, and as won when the first
+// such line is a win; a later game of the same day (a second terminal, a
+// record that could not be read, another bank) changes nothing. A run
 // of days is consecutive days each won; a day missed or lost ends it. The
 // current run ends today, or yesterday while today's word is not played.
 #pragma once
@@ -143,15 +146,18 @@ RecordFigures RecordFiguresOf(std::string_view text, bool cut = false);
 // The last game of a record's text that can be read, as the figures read
 // them; false when there is none.
 bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
-// The first game of day `day`'s word; false when there is none.
-bool DayGame(std::string_view text, bool cut, int64_t day, FinishedGame& game);
+// The first game of day `day`'s word of the bank whose identity is `bank`;
+// false when there is none.
+bool DayGame(std::string_view text, bool cut, int64_t day, std::string_view bank,
+             FinishedGame& game);
 
 // What a form could read of its record, for the last lines of /stats, is
 // a RecordPlace (system.h).
 
 // The line said after the terminal is given back when `games` finished
-// games could not be kept: where, and why (`refused.note`).
-Text NotKeptText(int64_t games, const RecordPlace& refused);
+// games could not be kept: where, and why (`refused.note`); and, where one
+// of them was the word of the day (`day`), that it can be played again.
+Text NotKeptText(int64_t games, const RecordPlace& refused, bool day = false);
 
 // How the line of /stats that names the record begins.
 inline constexpr char kRecordFileLabel[] = "Record file: ";

@@ -12,6 +12,7 @@
 #include "control/control.h"
 #include "record/record.h"
 #include "daily/daily.h"
+#include "display/console/console_state.h"
 #include "support/day_words.h"
 #include "support/files.h"
 #include "support/key_texts.h"
@@ -117,6 +118,7 @@ class Daily : public ScratchDirTest {
   }
   int GiveUp(const Text& tail) { return Run(tail, {"x", key_texts::kEsc, "y", "n"}); }
 
+  static const Text& ClosingNote() { return gConsole.closing_note; }
   std::vector<std::string> RecordLines() const {
     std::ifstream in(dir + "/state/zenkapur/record.txt", std::ios::binary);
     std::vector<std::string> lines;
@@ -298,6 +300,73 @@ TEST_F(Daily, ARecordThatCannotBeReadPlays) {
   ASSERT_EQ(GiveUp("/daily"), 0);
   EXPECT_EQ(device.opens, 1);
   EXPECT_EQ(End(), "  The word was WORLD");
+}
+
+// A day's word is done for the bank it was played with alone: another
+// bank's word of that day still plays; the days count the date once, as its
+// first game left it.
+TEST_F(Daily, ADayIsDoneForItsBankAlone) {
+  ASSERT_EQ(Play("/daily", {"world"}), 0);
+  const Text other = "CRANEHOUSELEVELRADIO";
+  const Text word = DayWord(other, 5);
+  WriteBank(other);
+  ASSERT_EQ(GiveUp("/daily"), 0);
+  EXPECT_EQ(device.opens, 1);
+  EXPECT_EQ(End(), "  The word was " + word);
+  const std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Fields(lines[1]), "2 gave-up " + word + " - " + BankIdentity(other) + " 5");
+
+  const struct {
+    Text bank;
+    const char* result;
+  } done[] = {{other, "given up before a guess"}, {kBank, "won at try 1"}};
+  for (const auto& c : done) {
+    WriteBank(c.bank);
+    EXPECT_EQ(Run("/daily", {}), 0);
+    EXPECT_EQ(device.opens, 0);
+    EXPECT_TRUE(system.plain.starts_with("The word of the day #5 is done: " + std::string(c.result) + ".\n"))
+        << system.plain;
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  const DayFigures days = DayFiguresOf(RecordFiguresOf(text), 5);
+  EXPECT_EQ(days.played, 1);
+  EXPECT_EQ(days.won, 1);
+  EXPECT_TRUE(days.today_done);
+}
+
+// Whether the day is done is asked only of a bank that was read: one that
+// cannot be gives the report any game gives, on the game's screen.
+TEST_F(Daily, ABankThatCannotBeReadIsReportedAsForAnyGame) {
+  ASSERT_EQ(Play("/daily", {"world"}), 0);
+  std::filesystem::remove(dir + "/WORDS.DAT");
+  std::filesystem::create_directory(dir + "/WORDS.DAT");
+  EXPECT_EQ(Run("", {"x"}), 255);
+  const std::string plain = system.plain, screen = ScreenAsText();
+  ASSERT_NE(plain.find(" in module ZENKAPUR at address "), std::string::npos) << plain;
+  EXPECT_EQ(Run("/daily", {"x"}), 255);
+  EXPECT_EQ(device.opens, 1);
+  EXPECT_EQ(system.plain, plain);
+  EXPECT_EQ(ScreenAsText(), screen);
+}
+
+// A day's game that the record cannot keep: the closing line says so, and
+// the word plays again.
+TEST_F(Daily, ADayNotKeptSaysItCanBePlayedAgain) {
+  std::filesystem::create_directories(dir + "/state");
+  std::ofstream(dir + "/state/zenkapur") << "a file\n";
+  const std::string not_kept =
+      "1 game not kept in " + dir + "/state/zenkapur/record.txt: zenkapur is not a folder";
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(GiveUp("/daily"), 0);
+    EXPECT_EQ(device.opens, 1);
+    EXPECT_EQ(End(), "  The word was WORLD");
+    EXPECT_EQ(ClosingNote(), not_kept + "; today's word is not kept and can be played again");
+  }
+  device.fractions = {0.0f};
+  ASSERT_EQ(GiveUp(""), 0);
+  EXPECT_EQ(ClosingNote(), not_kept) << "an ordinary game is no day";
 }
 
 // A bank without a whole word has no word of the day: the failure report

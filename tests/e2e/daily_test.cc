@@ -79,6 +79,25 @@ TEST(Daily, PlaysTodaysWordThenTakesNoScreenThatDay) {
   EXPECT_EQ(PlainRun(As(s, {"/share"})), tail);
 }
 
+// The day is done for the bank it was played with alone: in a folder of
+// another bank its word still plays; then it is done in both.
+TEST(Daily, DoneForTheBankItWasPlayedWith) {
+  const std::string number = "#" + std::to_string(Today());
+  Session s(GameOptions({"/daily"}));
+  ASSERT_TRUE(StartGame(s, kBank));
+  ASSERT_TRUE(GiveUpAndEnd(s));
+  Options elsewhere = As(s, {"/daily"});
+  elsewhere.dir = (s.Dir().parent_path() / "other").string();
+  Session t(elsewhere);
+  ASSERT_TRUE(StartGame(t, "HOUSELEVELRADIO"));
+  ASSERT_TRUE(GiveUpAndEnd(t));
+  for (const Session* played : {&s, &t}) {
+    const std::string again = PlainRun(As(*played, {"/daily"}));
+    EXPECT_TRUE(again.starts_with("The word of the day " + number + " is done: given up before a guess."))
+        << again;
+  }
+}
+
 // /share on the terminal and redirected, in UTF-8 and in the C locale.
 TEST(Daily, ShareAsTheOutputShowsIt) {
   Session s(GameOptions());

@@ -575,6 +575,24 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The word of the day that the record cannot keep: the line at the end says
+// that it can be played again, and it can.
+TEST_F(Record, ADayNotKeptCanBePlayedAgain) {
+  std::ofstream(home_ + "/afile") << "a file\n";
+  Options options = At(GameOptions({"/daily"}, 25, 200));
+  options.env["XDG_STATE_HOME"] = home_ + "/afile";
+  for (int again = 0; again < 2; ++again) {
+    Session s(options);
+    ASSERT_TRUE(StartGame(s, CarteBank()));
+    ASSERT_TRUE(GiveUpAndEnd(s));
+    EXPECT_EQ(s.ExitCode(), 0);
+    EXPECT_TRUE(s.Find("zenkapur: 1 game not kept in " + home_ +
+                       "/afile/zenkapur/record.txt: Not a directory; today's word is not kept "
+                       "and can be played again"))
+        << s.ScreenText();
+  }
+}
+
 // A record that takes writes but gives no reads, its last line torn: the
 // next game's line still stands alone, so both it and the lines before count.
 TEST_F(Record, AWriteOnlyRecordsTornLineSwallowsNoGame) {

@@ -285,6 +285,9 @@ TEST(RecordRules, WindowTornLinesAndNotes) {
             "1 game not kept in /s/zenkapur/record.txt: Permission denied");
   EXPECT_EQ(NotKeptText(2, {"", "HOME is not set to an absolute path", ""}),
             "2 games not kept: HOME is not set to an absolute path");
+  EXPECT_EQ(NotKeptText(3, {"", "HOME is not set to an absolute path", ""}, true),
+            "3 games not kept: HOME is not set to an absolute path; today's word is not kept and "
+            "can be played again");
 }
 
 // Under node the file system is node's own, without FIFOs (mkfifo makes a

@@ -231,7 +231,7 @@ TEST(WindowsDaily, TheTableEveryBuildGives) {
 }
 
 // The game plays today's word, the one this system's calendar gives, and a
-// second start that day plays nothing.
+// second start that day with the same bank plays nothing.
 TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
   char pattern[] = "/tmp/zenkapur-local-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -241,6 +241,7 @@ TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
   std::tm today{};
   localtime_r(&now, &today);
   const int64_t day = DayNumber(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  std::string again;
   {
     Session s(WithLocalAppData(local, {"/daily"}));
     ASSERT_TRUE(StartGame(s, bank));
@@ -252,8 +253,11 @@ TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
     s.Send("n");
     ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
     EXPECT_EQ(s.ExitCode(), 0);
+    // Again with the same bank: the day is done for it.
+    Options same_bank = WithLocalAppData(local, {"/daily"});
+    same_bank.dir = s.Dir().string();
+    again = ToFile(same_bank);
   }
-  const std::string again = ToFile(WithLocalAppData(local, {"/daily"}));
   EXPECT_TRUE(again.starts_with("The word of the day #" + std::to_string(day) +
                                 " is done: given up before a guess.\r\n\r\n"))
       << again;

@@ -114,6 +114,20 @@ enum class FailPlace : uint32_t {};
 // `otherwise`.
 const char* RefusalText(int err, const char* otherwise);
 
+// What a failure report would say, kept to be given later: while a
+// FailureHold lives, FailureReport throws it instead of reporting.
+struct HeldFailure {
+  Text text;
+  FailPlace place;
+};
+class FailureHold {
+ public:
+  FailureHold();
+  ~FailureHold();
+  FailureHold(const FailureHold&) = delete;
+  FailureHold& operator=(const FailureHold&) = delete;
+};
+
 // The failure report: the text and the place, a wait for a key unless input
 // or output is redirected, the terminal given back, exit status 255.
 // After it, a reason left by the failing place goes to standard error as

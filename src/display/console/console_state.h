@@ -34,6 +34,7 @@ struct ConsoleState {
   Text closing_note;                  // said at the end
   std::vector<Text> closing_lines;    // written at the end, UTF-8
   int output_error = 0;               // the first refusal of ordinary output
+  bool failures_held = false;         // a FailureHold lives
 };
 
 extern ConsoleState gConsole;

@@ -31,7 +31,11 @@ const char* RefusalText(int err, const char* otherwise) {
 void LeaveFailureReason(std::string_view reason) { gConsole.failure_reason = reason; }
 const Text& FailureReason() { return gConsole.failure_reason; }
 
+FailureHold::FailureHold() { gConsole.failures_held = true; }
+FailureHold::~FailureHold() { gConsole.failures_held = false; }
+
 void FailureReport(std::string_view text, FailPlace place) {
+  if (gConsole.failures_held) throw HeldFailure{Text(text), place};
   const auto code = static_cast<uint32_t>(place);
   Text line(text);
   line += " in module ZENKAPUR at address ";
