@@ -109,7 +109,8 @@ function(zenkapur_site_file from to)
   endif()
   set(put -E copy "${from}" "${ZENKAPUR_SITE}/${to}")
   if(arg_PAGE)
-    set(put "-DFROM=${from}" "-DTO=${ZENKAPUR_SITE}/${to}" -P "${PROJECT_SOURCE_DIR}/cmake/site_page.cmake")
+    set(put "-DFROM=${from}" "-DTO=${ZENKAPUR_SITE}/${to}" "-DMODULES=${ZENKAPUR_PAGE_MODULES}"
+      -P "${PROJECT_SOURCE_DIR}/cmake/site_page.cmake")
     list(APPEND arg_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/site_page.cmake")
   endif()
   add_custom_command(OUTPUT "${ZENKAPUR_SITE}/${to}"
@@ -124,7 +125,11 @@ endfunction()
 # made from the one the desktop menu shows.
 set(page "${PROJECT_SOURCE_DIR}/src/display/console/browser")
 file(GLOB page_modules CONFIGURE_DEPENDS RELATIVE "${page}" "${page}/*.js")
-foreach(name IN ITEMS index.html ${page_modules})
+# The page's head asks for each of them (cmake/site_page.cmake).
+list(JOIN page_modules "," ZENKAPUR_PAGE_MODULES)
+list(TRANSFORM page_modules PREPEND "${page}/" OUTPUT_VARIABLE page_module_files)
+zenkapur_site_file("${page}/index.html" index.html PAGE DEPENDS "${page}/index.html" ${page_module_files})
+foreach(name IN ITEMS ${page_modules})
   zenkapur_site_file("${page}/${name}" ${name} PAGE)
 endforeach()
 zenkapur_site_file(src/display/console/browser/manifest.webmanifest manifest.webmanifest)

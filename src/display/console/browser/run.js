@@ -137,12 +137,18 @@ export async function Start() {
   if (run !== current) return;
   current.module = module;
   Learn(module);
-  ShowRecord(module);
   const bank = playerBank || shippedBank;
   if (bank) module.FS.writeFile('/WORDS.DAT', bank);
   let status = null;
   try {
-    const ran = module.ccall('zenkapur_run', 'number', ['string'], [tail], { async: true });
+    let ran;
+    try {
+      ran = module.ccall('zenkapur_run', 'number', ['string'], [tail], { async: true });
+    } finally {
+      // The figures beside the board once the program has drawn its first
+      // screen, not before it.
+      ShowRecord(module);
+    }
     // The keys typed while it loaded, now that it waits for them.
     for (const [key, mods] of early.splice(0)) Send(key, mods);
     status = await ran;
