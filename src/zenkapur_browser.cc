@@ -118,6 +118,7 @@ EMSCRIPTEN_KEEPALIVE const char* zenkapur_layout() {
                                .Field("cols", kScreenCols)
                                .Field("rows", kScreenRows)
                                .Field("keyBytes", kPageKeyBytes)
+                               .Field("recordKey", kRecordStorageKey)
                                .Done();
   return json.c_str();
 }

@@ -6,6 +6,11 @@
 
 #include "system/system.h"
 
+// The record's key in the page's local storage; each page's own lines are
+// under this key, a dot and the page's name. The page is told it
+// (zenkapur_layout), to follow the record kept in another tab.
+inline constexpr char kRecordStorageKey[] = "zenkapur.record";
+
 class BrowserSystem : public System {
  public:
   bool Redirected() override { return false; }

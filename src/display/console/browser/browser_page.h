@@ -70,8 +70,8 @@ int zenkapur_key(int length, int shift, int ctrl, int alt, int meta);
 void zenkapur_tap();
 // The Unicode code point of code page 437 byte `byte`'s glyph.
 int zenkapur_glyph(int byte);
-// JSON: the screen's size and the key buffer's: {"cols", "rows",
-// "keyBytes"}.
+// JSON: the screen's size, the key buffer's, and the record's key in local
+// storage: {"cols", "rows", "keyBytes", "recordKey"}.
 const char* zenkapur_layout();
 // JSON: the player's figures, read from the record as /stats reads them:
 // {"played", "won", "wonAt": [6], "lost", "gaveUp", "run", "best",
