@@ -29,7 +29,8 @@
 
 #include "daily/daily.h"
 #include "record/record.h"
-#include "record/record_file.h"
+#include "record/record.h"
+#include "system/posix/posix_system.h"
 #include "support/key_texts.h"
 #include "support/pty/pty_session.h"
 
@@ -507,6 +508,8 @@ std::string FileSystem(const std::string& dir) {
 void RunRecord(const std::string& dir, int appends, Figures& f) {
   const std::string state = dir + "/state";
   setenv("XDG_STATE_HOME", state.c_str(), 1);
+  static PosixSystem system;
+  UseSystem(&system);
   const FinishedGame game{LocalTimeStamp(), GameResult::kLost, "CRANE",
                           std::vector<Text>(6, "CARTE"), BankIdentity("CRANE"), {}};
   const Text line = RecordLine(game);

@@ -11,17 +11,19 @@ SECTIONS
   {
     *(.text.startup .text.startup.*)
     /* What every game runs of those parts. */
-    *(.text._Z12SettleRecordv)
+    *(.text._ZN11PosixSystem12SettleRecordEv)
     *(.text._Z18LeaveFailureReasonSt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._Znwm .text._ZdlPv .text._ZdlPvm)
     *libc_nonshared.a:*(.text .text.*)
     /* The standard library's templates, kept once from whichever file came
        first, the record's too. */
     *(.text._ZNSt* .text._ZNKSt* .text._ZSt*)
-    EXCLUDE_FILE(*libzenkapur_record.a:* *libzenkapur_daily.a:* *libzenkapur_console.a:failure.cc.o)
+    EXCLUDE_FILE(*libzenkapur_record.a:* *libzenkapur_system_posix.a:record_file.cc.o *libzenkapur_daily.a:*
+                 *libzenkapur_console.a:failure.cc.o)
       *libzenkapur_*.a:*(.text .text.[!u]*)
     *zenkapur.cc.o(.text .text.[!u]*)
-    EXCLUDE_FILE(*libzenkapur_record.a:* *libzenkapur_daily.a:* *libzenkapur_console.a:failure.cc.o
+    EXCLUDE_FILE(*libzenkapur_record.a:* *libzenkapur_system_posix.a:record_file.cc.o *libzenkapur_daily.a:*
+                 *libzenkapur_console.a:failure.cc.o
                  *libstdc++.a:cp-demangle.o *libstdc++.a:eh_personality.o *libgcc_eh.a:*)
       *(.text .text.[!u]*)
   }

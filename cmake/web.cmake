@@ -26,10 +26,10 @@
 # wait, which comes only in the device's key read and the record's append:
 # the C and C++ libraries' call neither back; the record's texts and lines
 # (src/record/record.cc) call no device and no file; the page's exports, the
-# JSON they make, the reading of the screen in words, the key translators
-# and the device's drawing and writing return without waiting. A function
-# that comes to wait must leave the list; an export that does is marked
-# "// waits" in the protocol.
+# JSON they make, the reading of the screen in words, the key translators,
+# the device's drawing and the system's writing return without waiting. A
+# function that comes to wait must leave the list; an export that does is
+# marked "// waits" in the protocol.
 # For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
 # BigInt, and text decoded by the browser's TextDecoder, both of which every
 # browser with ES modules has, so no JS stands in for them.
@@ -87,8 +87,8 @@ find_file(ZENKAPUR_WEB_FONT FullGreek-VGA16.psf.gz PATHS /usr/share/consolefonts
 find_file(ZENKAPUR_WEB_FONT_FALLBACK Uni2-VGA16.psf.gz PATHS /usr/share/consolefonts
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(ZENKAPUR_GZIP gzip REQUIRED)
-add_executable(web_font tools/web_font.cc src/display/console/cp437.cc)
-target_link_libraries(web_font PRIVATE zenkapur_text)
+add_executable(web_font tools/web_font.cc)
+target_link_libraries(web_font PRIVATE zenkapur_console)
 target_link_options(web_font PRIVATE -sNODERAWFS -sENVIRONMENT=node)
 
 set(ZENKAPUR_SITE "${CMAKE_BINARY_DIR}/site")
@@ -224,28 +224,22 @@ foreach(library gtest gtest_main)
 endforeach()
 
 add_subdirectory(tests/support)
-# The terminal's own tests need a terminal, which wasm has not.
-file(GLOB ZENKAPUR_WEB_UNIT_TESTS CONFIGURE_DEPENDS
-  tests/console/*.cc tests/bank/*.cc tests/guess/*.cc tests/display/*.cc tests/control/*.cc tests/json/*.cc)
-list(FILTER ZENKAPUR_WEB_UNIT_TESTS EXCLUDE REGEX "/tests/console/terminal_[a-z_]*test\\.cc$")
-add_executable(zenkapur_web_unit_tests ${ZENKAPUR_WEB_UNIT_TESTS} tests/support/screen_text.cc)
-target_include_directories(zenkapur_web_unit_tests PRIVATE tests)
-# The record as a file, as the tests of the record and of the games read it
-# back; linked first, it takes the place of the page's form.
-add_library(zenkapur_web_record_file STATIC src/record/record_file_posix.cc)
-target_link_libraries(zenkapur_web_record_file PUBLIC zenkapur_record PRIVATE zenkapur_console)
-target_link_libraries(zenkapur_web_unit_tests PRIVATE zenkapur_web_record_file
-  zenkapur_control zenkapur_daily zenkapur_guess zenkapur_bank zenkapur_display zenkapur_state zenkapur_console zenkapur_json
-  zenkapur_terminal zenkapur_windows zenkapur_browser
-  zenkapur_scripted GTest::gtest GTest::gtest_main)
-target_compile_definitions(zenkapur_web_unit_tests PRIVATE
-  GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/goldens" SHIPPED_BANK="${PROJECT_SOURCE_DIR}/WORDS.DAT")
+# The terminal's own tests need a terminal, which wasm has not. The scripted
+# system keeps the bank and the record in node's files, through the POSIX
+# system.
+include(tests/unit_tests.cmake)
+list(FILTER ZENKAPUR_UNIT_TESTS EXCLUDE REGEX "${ZENKAPUR_TERMINAL_TESTS}")
+add_executable(zenkapur_web_unit_tests ${ZENKAPUR_UNIT_TESTS})
+target_link_libraries(zenkapur_web_unit_tests PRIVATE ${ZENKAPUR_UNIT_TEST_LIBRARIES})
+target_compile_definitions(zenkapur_web_unit_tests PRIVATE ${ZENKAPUR_UNIT_TEST_DEFINITIONS})
 # The real file system, through node, for the bank's tests.
 target_link_options(zenkapur_web_unit_tests PRIVATE -sNODERAWFS -sENVIRONMENT=node
   -sALLOW_MEMORY_GROWTH)
 # One ctest entry a test, web.unit.<suite>.<test>, each run under node.
 include(GoogleTest)
 gtest_discover_tests(zenkapur_web_unit_tests TEST_PREFIX web.unit. DISCOVERY_TIMEOUT 60)
+# Every target of this build, the font's among them, kept to the folders.
+include(tests/build/library_folders_test.cmake)
 
 # playwright-core as pinned by tests/web/package-lock.json, installed there
 # by tools/deps test (npm ci), never a browser of its own: the tests drive

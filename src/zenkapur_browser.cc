@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <string_view>
 
 #include "control/control.h"
@@ -18,7 +17,7 @@
 #include "display/shown.h"
 #include "json/json.h"
 #include "record/record.h"
-#include "record/record_file.h"
+#include "system/browser/browser_system.h"
 
 namespace {
 
@@ -90,8 +89,15 @@ Text& PageLines() {
   return lines;
 }
 
+// The system of the runs and of the page's calls between them alike.
+BrowserSystem& PageSystem() {
+  static BrowserSystem system;
+  UseSystem(&system);
+  return system;
+}
+
 int64_t Today() {
-  const LocalDate date = LocalDateAt(static_cast<int64_t>(std::time(nullptr)));
+  const LocalDate date = LocalDateAt(PageSystem().UnixTime());
   return DayNumber(date.year, date.month, date.day);
 }
 
@@ -100,6 +106,7 @@ int64_t Today() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
+  PageSystem();
   BrowserDevice console(&ShownJson);
   UseConsoleDevice(&console);
   const char* const argv[] = {"zenkapur", tail};
@@ -111,13 +118,14 @@ EMSCRIPTEN_KEEPALIVE const char* zenkapur_layout() {
                                .Field("cols", kScreenCols)
                                .Field("rows", kScreenRows)
                                .Field("keyBytes", kPageKeyBytes)
+                               .Field("recordKey", kRecordStorageKey)
                                .Done();
   return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_figures() {
   static Text json;
-  const RecordContents record = ReadRecord();
+  const RecordContents record = PageSystem().ReadRecord();
   const RecordFigures f = RecordFiguresOf(record.text, record.cut);
   json = JsonObject()
              .Field("played", f.played)
@@ -149,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE const char* zenkapur_record_summary(int length) {
     const size_t size = std::min(static_cast<size_t>(length), PageLines().size());
     found = LastRecordedGame(std::string_view(PageLines()).substr(0, size), false, last);
   } else {
-    const RecordContents record = ReadRecord();
+    const RecordContents record = PageSystem().ReadRecord();
     found = LastRecordedGame(record.text, record.cut, last);
   }
   if (!found) return summary.c_str();

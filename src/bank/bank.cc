@@ -1,17 +1,16 @@
 // The word bank. WORDS.DAT is loaded with one read into one text of its
 // final size; entries are cut out of that text when needed, and no table of
-// words is built. The file itself is read by bank_file.h's platform form.
+// words is built. The file itself is read by the system (system.h).
 #include "bank/bank.h"
 
 #include <cstring>
 #include <string>
 
-#include "bank/bank_file.h"
 #include "bank/bank_format.h"
 #include "control/state/state.h"
-#include "daily/daily.h"
+#include "system/system.h"
 
-WordBankRecord WordBank;
+CONSTANT_INIT WordBankRecord WordBank;
 
 namespace {
 
@@ -22,6 +21,37 @@ std::string_view Entry(std::string_view bank, int index) {
   if (start >= bank.size()) return {};
   return bank.substr(start, kEntrySize);
 }
+
+FailPlace PlaceOf(BankStep step) {
+  switch (step) {
+    case BankStep::kPath:
+      return BankFailPlace::kPath;
+    case BankStep::kOpen:
+      return BankFailPlace::kOpen;
+    case BankStep::kCreate:
+      return BankFailPlace::kCreate;
+    case BankStep::kStat:
+      return BankFailPlace::kStat;
+    case BankStep::kSize:
+      return BankFailPlace::kSize;
+    default:
+      return BankFailPlace::kRead;
+  }
+}
+
+// The bank's bytes as the system read them; what it refused ends the
+// program with the failure report.
+Text BankBytes(BankFile file) {
+  if (file.failed != BankStep::kNone) {
+    if (file.failed == BankStep::kSize)
+      file.reason += "; a bank holds at most " + std::to_string(kLongestBank);
+    LeaveFailureReason(file.reason);
+    FailureReport(file.text, PlaceOf(file.failed));
+  }
+  return std::move(file.bytes);
+}
+
+Text ReadBankFile() { return BankBytes(CurrentSystem().ReadBankFile(kLongestBankText)); }
 
 }  // namespace
 
@@ -71,9 +101,6 @@ int DrawIndex(float r, size_t whole_words) {
   return static_cast<int>((steps * whole_words) >> 24);
 }
 
-namespace {
-
-// The bank's whole entries; a bank without one ends with the failure report.
 size_t WholeWords() {
   const size_t whole_words = WordBank.BankText.size() / kEntrySize;
   if (whole_words == 0) {
@@ -84,17 +111,10 @@ size_t WholeWords() {
   return whole_words;
 }
 
-}  // namespace
-
 Text PickSecret() {
   const float r = RandomFraction();
   const size_t whole_words = WholeWords();
   return UpperCased(Text(Entry(WordBank.BankText, DrawIndex(r, whole_words))));
-}
-
-Text DaySecret(int64_t day) {
-  WholeWords();
-  return UpperCased(DayWord(WordBank.BankText, day));
 }
 
 int16_t FindWord(std::string_view word, int* probes) {

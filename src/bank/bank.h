@@ -40,9 +40,9 @@ void LoadWordBank(std::optional<BankRead> ahead = std::nullopt);
 // One RandomFraction, one whole entry of the bank, upper-cased. A bank
 // without a whole entry ends with the failure report.
 Text PickSecret();
-// The word of day `day` (daily.h), upper-cased; draws no fraction. Fails
-// as PickSecret does.
-Text DaySecret(int64_t day);
+// The bank's whole entries; a bank without one ends with the failure
+// report, as PickSecret does.
+size_t WholeWords();
 // floor(r x whole_words) in exact integer arithmetic, for r a multiple of
 // 1/16777216 in [0, 1): every whole entry equally likely, never past the last.
 int DrawIndex(float r, size_t whole_words);

@@ -14,7 +14,8 @@
 #include "display/console/cp437.h"
 #include "display/display.h"
 #include "guess/guess.h"
-#include "record/record_file.h"
+#include "record/record.h"
+#include "system/system.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ int64_t gNotKept = 0;
 bool gDayNotKept = false;
 
 int64_t Today(const LocalDate& date) { return DayNumber(date.year, date.month, date.day); }
+
+// The word of day `day` (daily.h), upper-cased; draws no fraction. Fails
+// as PickSecret does.
+Text DaySecret(int64_t day) {
+  WholeWords();
+  return UpperCased(DayWord(WordBank.BankText, day));
+}
 
 // Lines of UTF-8 as the ordinary output shows them.
 void PutLocalLines(const std::vector<Text>& lines) {
@@ -96,7 +104,7 @@ void ShowRecord() {
     if (line.starts_with(kRecordFileLabel))
       PutLocalLine(line);
     else
-      PutLine(terminal ? Cp437(line) : line);
+      PutOwnLine(terminal ? Cp437(line) : line);
   }
 }
 
@@ -105,7 +113,7 @@ void ShowShare() {
   const RecordContents record = ReadRecord();
   FinishedGame last;
   if (!LastRecordedGame(record.text, record.cut, last)) {
-    PutLine("No finished game to share yet.");
+    PutOwnLine("No finished game to share yet.");
     return;
   }
   PutLocalLines(ShareText(last, PlainIsUtf8()));

@@ -10,13 +10,14 @@
 
 namespace {
 
-const Text kTileTop = Cp437("╒═╕");
-const Text kTileSide = Cp437("│");
-const Text kTileBottom = Cp437("╘═╛");
-const Text kCounterTop = Cp437("╒════════════════╕");
-const Text kCounterLeft = Cp437("│   Guess");
-const Text kCounterRight = Cp437("/6    │");
-const Text kCounterBottom = Cp437("╘════════════════╛");
+// As written; Cp437 makes the screen's bytes of them where they are drawn.
+constexpr std::string_view kTileTop = "╒═╕";
+constexpr std::string_view kTileSide = "│";
+constexpr std::string_view kTileBottom = "╘═╛";
+constexpr std::string_view kCounterTop = "╒════════════════╕";
+constexpr std::string_view kCounterLeft = "│   Guess";
+constexpr std::string_view kCounterRight = "/6    │";
+constexpr std::string_view kCounterBottom = "╘════════════════╛";
 
 Text NumberText(int n) { return Text(" ") + static_cast<char>('0' + n); }
 
@@ -48,25 +49,25 @@ void DrawBoardRow(int r) {
   for (int c = 1; c <= 5; ++c) {
     const CellPlace letter = BoardLetterCell(r, c);
     HelpKeyCheck();
-    DrawTile(letter.row - 1, letter.col - 1, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
+    DrawTile(letter, TileLetter(r, c), GameState.TileColor[r - 1][c - 1]);
   }
 }
 
 void DrawPanelLetter(int n) {
   const CellPlace letter = PanelLetterCell(n);
-  DrawTile(letter.row - 1, letter.col - 1, static_cast<char>('A' + n), GameState.LetterColor[n]);
+  DrawTile(letter, static_cast<char>('A' + n), GameState.LetterColor[n]);
 }
 
 void DrawCounter() {
   SetColor(7);
   MoveCursor(kCounterLine.row - 1, kCounterLine.col);
-  PutLine(kCounterTop);
+  PutLine(Cp437(kCounterTop));
   MoveCursor(kCounterLine.row, kCounterLine.col);
-  PutText(kCounterLeft);
+  PutText(Cp437(kCounterLeft));
   PutText(NumberText(GameState.Row));
-  PutLine(kCounterRight);
+  PutLine(Cp437(kCounterRight));
   MoveCursor(kCounterLine.row + 1, kCounterLine.col);
-  PutLine(kCounterBottom);
+  PutLine(Cp437(kCounterBottom));
 }
 
 }  // namespace
@@ -74,14 +75,16 @@ void DrawCounter() {
 void DrawTile(int top, int col, char letter, int color) {
   SetColor(color);
   MoveCursor(top, col);
-  PutText(kTileTop);
+  PutText(Cp437(kTileTop));
   MoveCursor(top + 1, col);
-  PutText(kTileSide);
+  PutText(Cp437(kTileSide));
   PutText(Text(1, letter));
-  PutText(kTileSide);
+  PutText(Cp437(kTileSide));
   MoveCursor(top + 2, col);
-  PutText(kTileBottom);
+  PutText(Cp437(kTileBottom));
 }
+
+void DrawTile(CellPlace letter, char ch, int color) { DrawTile(letter.row - 1, letter.col - 1, ch, color); }
 
 TileMeaning MeaningOf(int color, const PaletteRecord& palette) {
   return color == palette.ColorCorrect   ? TileMeaning::kCorrect
@@ -104,10 +107,12 @@ bool ShowsAt(const ScreenGrid& grid, int row, int col, std::string_view text) {
 int ShownCounter(const ScreenGrid& grid) {
   const int row = kCounterLine.row;
   const int col = kCounterLine.col;
-  if (!ShowsAt(grid, row, col, kCounterLeft)) return 0;
-  const int at = col + static_cast<int>(kCounterLeft.size());
+  const Text left = Cp437(kCounterLeft);
+  if (!ShowsAt(grid, row, col, left)) return 0;
+  const int at = col + static_cast<int>(left.size());
   for (int n = 1; n <= 6; ++n)
-    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, kCounterRight)) return n;
+    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, Cp437(kCounterRight)))
+      return n;
   return 0;
 }
 
@@ -115,7 +120,7 @@ bool PanelShown(const ScreenGrid& grid) {
   for (int n = 0; n < 26; ++n) {
     const CellPlace letter = PanelLetterCell(n);
     if (!ShowsAt(grid, letter.row, letter.col, Text(1, static_cast<char>('A' + n))) ||
-        !ShowsAt(grid, letter.row - 1, letter.col - 1, kTileTop.substr(0, 1)))
+        !ShowsAt(grid, letter.row - 1, letter.col - 1, Cp437(kTileTop).substr(0, 1)))
       return false;
   }
   return true;

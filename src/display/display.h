@@ -43,6 +43,8 @@ void ShowHelp();
 // One tile of three by three cells, top row at (top, col), the letter in the
 // middle, in colour `color`; the colour stays set.
 void DrawTile(int top, int col, char letter, int color);
+// The same for the tile whose letter is at `letter`.
+void DrawTile(CellPlace letter, char ch, int color);
 
 // What a tile's colour says of its letter, in the palette in use: the
 // scoring colours, or none of them (a letter typed, a letter not tried).

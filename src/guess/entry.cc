@@ -16,27 +16,26 @@ constexpr float kFlashStep = 0.25f;
 constexpr int kEntryColor = 15;
 constexpr int kMessageColor = 7;
 
-const Text kPrompt = kGiveUpPrompt;
-const Text kNotInBank = "Not in word bank!";
-const Text kBlank(17, ' ');
+constexpr std::string_view kPrompt = kGiveUpPrompt;
+constexpr std::string_view kNotInBank = "Not in word bank!";
+constexpr std::string_view kBlank = "                 ";  // as long as the others
 
 constexpr char kCtrlC = 3;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-void WriteMessage(const Text& text) {
+void WriteMessage(std::string_view text) {
   SetColor(kMessageColor);
   MoveCursor(kMessageLine.row, kMessageLine.col);
   PutText(text);
 }
 
 void RepaintEntryRow(const Text& entry) {
-  const int top = 3 * (GameState.Row - 1) + 5;
   for (int k = 1; k <= 5; ++k) {
     HelpKeyCheck();
     const char letter = static_cast<int>(entry.size()) >= k ? entry[k - 1] : ' ';
-    DrawTile(top, 4 + 3 * (k - 1), letter, kEntryColor);
+    DrawTile(BoardLetterCell(GameState.Row, k), letter, kEntryColor);
   }
 }
 
@@ -104,7 +103,7 @@ int16_t ReadGuess() {
       } else if (code == kEnter && count == 5) {
         HelpKeyCheck();
         if (FindWord(entry) < 0) {
-          FlashRefusal(kNotInBank);
+          FlashRefusal(Text(kNotInBank));
         } else if (const Text broken = HardModeRefusal(entry); !broken.empty()) {
           FlashRefusal(broken);
         } else {

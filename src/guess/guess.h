@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "score/score.h"
 #include "text/text.h"
 
 // -1 when the player gave up, 0 when a word of the bank was entered.
@@ -15,11 +16,6 @@ void Pause(float seconds);
 
 // Colours the row in play and the letter panel; the letters in place, 0-5.
 int16_t ScoreGuess();
-
-// How the letter at position p of a guess stands: each position is judged
-// by itself, and the letters of the secret are neither counted nor used up.
-enum class LetterScore { kCorrect, kPresent, kAbsent };
-LetterScore ScoreLetter(std::string_view guess, std::string_view secret, size_t p);
 
 // Hard mode: every letter an earlier guess of the game found in its right
 // spot stays there, and every letter it found elsewhere is held somewhere

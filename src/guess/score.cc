@@ -2,12 +2,7 @@
 #include "control/state/state.h"
 #include "display/console/console.h"
 #include "guess/guess.h"
-
-LetterScore ScoreLetter(std::string_view guess, std::string_view secret, size_t p) {
-  const char g = guess[p];
-  if (p < secret.size() && g == secret[p]) return LetterScore::kCorrect;
-  return secret.find(g) != std::string_view::npos ? LetterScore::kPresent : LetterScore::kAbsent;
-}
+#include "score/score.h"
 
 Text HardModeBreak(std::span<const Text> earlier, std::string_view secret, std::string_view guess) {
   static constexpr const char* kSpot[] = {"1st", "2nd", "3rd", "4th", "5th"};

@@ -1,7 +1,7 @@
 #include "record/record.h"
 
 #include "daily/daily.h"
-#include "guess/guess.h"
+#include "score/score.h"
 
 #include <algorithm>
 #include <string>
@@ -192,6 +192,16 @@ Text NotKeptText(int64_t games, const RecordPlace& refused, bool day) {
   text += ": " + refused.note;
   if (day) text += "; today's word is not kept and can be played again";
   return text;
+}
+
+Text NotReadNote(std::string_view why) { return "not read: " + Text(why); }
+
+Text NotReadOrWrittenNote(std::string_view why) { return "not read or written: " + Text(why); }
+
+Text LocalTimeStamp() {
+  const LocalTime t = LocalTimeAt(CurrentSystem().UnixTime());
+  if (t.month == 0) return "";
+  return TimeStamp(t.year, t.month, t.day, t.hour, t.minute, t.second, t.offset);
 }
 
 Text BankIdentity(std::string_view bank_bytes) {

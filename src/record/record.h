@@ -3,7 +3,7 @@
 // texts: the line of a game, the reading of lines back, the figures made from
 // them, the text that /stats prints and the summary that /share prints.
 // Every form of the record (a file on POSIX and on Windows, the page's local
-// storage in a browser) keeps the same lines; record_file.h is where a form
+// storage in a browser) keeps the same lines; the system (system.h) is where a form
 // keeps them and reads them back.
 //
 // A line: six fields (version 1, an ordinary game) or seven (version 2, a
@@ -63,6 +63,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/system.h"
 #include "text/text.h"
 
 // Longer lines are counted as not understood without being looked into.
@@ -83,6 +84,10 @@ Text RecordAppendBytes(std::string_view line, int64_t size, int last);
 // The notes a form gives for its place.
 inline constexpr char kNoGameKept[] = "no game kept yet";
 Text CutRecordNote();
+// A record that is there but could not be read, and why.
+Text NotReadNote(std::string_view why);
+// Something in the record's place that is not the player's record file.
+Text NotReadOrWrittenNote(std::string_view why);
 
 enum class GameResult { kWon, kLost, kGaveUp };
 
@@ -99,6 +104,9 @@ struct FinishedGame {
 // The when field for a local time; offset_seconds east of UTC.
 Text TimeStamp(int64_t year, int month, int day, int hour, int minute, int second,
                int offset_seconds);
+// The when field of the system's instant now, the instant the day is read
+// from too (system.h); empty where the system has no local time for it.
+Text LocalTimeStamp();
 Text BankIdentity(std::string_view bank_bytes);
 
 // The game's line, LF included.
@@ -143,12 +151,8 @@ bool LastRecordedGame(std::string_view text, bool cut, FinishedGame& last);
 bool DayGame(std::string_view text, bool cut, int64_t day, std::string_view bank,
              FinishedGame& game);
 
-// What a form could read of its record, for the last lines of /stats.
-struct RecordPlace {
-  Text where;  // the file's path as the system names it; empty: none
-  Text note;   // why it was not read, or not all of it; empty when all was
-  Text refused;  // why no game can be kept there; empty when one can
-};
+// What a form could read of its record, for the last lines of /stats, is
+// a RecordPlace (system.h).
 
 // The line said after the terminal is given back when `games` finished
 // games could not be kept: where, and why (`refused.note`); and, where one

@@ -12,6 +12,16 @@
 
 using Text = std::string;
 
+// Every global is initialised as a constant, so that nothing allocates
+// before main, where a refusal could not be reported. GCC's library lets the
+// compiler check it for strings and vectors; with others the same
+// initialisers go unchecked.
+#if defined(__GNUC__) && !defined(__clang__)
+#define CONSTANT_INIT constinit
+#else
+#define CONSTANT_INIT
+#endif
+
 // A number's digits, zero-padded to at least width, in base 10 or 16 (lower
 // or upper case): the record's dates, the bank's identity and the failure
 // report's address are written with it, as formatted printing would bring

@@ -83,7 +83,7 @@ class PickSecretTest : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    device.redirected = true;
+    system.redirected = true;
   }
   static void Bank(const std::string& bytes) {
     WordBank.BankText = bytes;
@@ -110,7 +110,7 @@ TEST_F(PickSecretTest, AShortLastEntryIsNeverDrawn) {
 TEST_F(PickSecretTest, ABankWithoutAWholeWordEndsWithTheFailureReport) {
   for (const std::string bytes : {"", "ABCD"}) {
     Bank(bytes);
-    device.plain.clear();
+    system.plain.clear();
     device.fractions = {0.5f};
     try {
       PickSecret();
@@ -118,7 +118,7 @@ TEST_F(PickSecretTest, ABankWithoutAWholeWordEndsWithTheFailureReport) {
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.status, 255);
     }
-    EXPECT_EQ(device.plain, ReportOf("No words in WORDS.DAT", BankFailPlace::kEmpty));
+    EXPECT_EQ(system.plain, ReportOf("No words in WORDS.DAT", BankFailPlace::kEmpty));
 #if defined(__EMSCRIPTEN__)
     const Text hint;  // the page offers the site's bank instead of a tool
 #else

@@ -63,11 +63,11 @@ class LoadTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    device.redirected = true;  // the failure report does not wait for a key
+    system.redirected = true;  // the failure report does not wait for a key
   }
 
   Outcome Load() {
-    device.plain.clear();
+    system.plain.clear();
     try {
       LoadWordBank();
     } catch (const ProgramExit& exit) {
@@ -83,7 +83,7 @@ class LoadTest : public ScratchDirTest {
     const Outcome outcome = Load();
     EXPECT_TRUE(outcome.ended) << name << ": loaded";
     EXPECT_EQ(outcome.status, 255) << name;
-    EXPECT_EQ(device.plain, ReportOf(text, place)) << name;
+    EXPECT_EQ(system.plain, ReportOf(text, place)) << name;
     EXPECT_EQ(FailureReason(), reason) << name;
     EXPECT_EQ(Snapshot("WORDS.DAT"), before) << name;
   }
@@ -164,7 +164,7 @@ TEST_F(LoadTest, BankFilesLoadAsStored) {
     const std::string before = Snapshot("WORDS.DAT");
 
     const Outcome outcome = Load();
-    ASSERT_FALSE(outcome.ended) << c.name << ": " << device.plain;
+    ASSERT_FALSE(outcome.ended) << c.name << ": " << system.plain;
     EXPECT_EQ(WordBank.BankText, c.bytes) << c.name;
     EXPECT_EQ(WordBank.LastIndex, c.last_index) << c.name;
     for (const auto& [word, index] : c.finds) EXPECT_EQ(FindWord(word), index) << c.name << ": " << word;
@@ -294,7 +294,7 @@ TEST_F(LoadTest, AFileHeldUnderALeaseIsPermissionDenied) {
   close(holder);
   sigaction(SIGIO, &old, nullptr);
   EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(device.plain, ReportOf("Permission denied", BankFailPlace::kOpen));
+  EXPECT_EQ(system.plain, ReportOf("Permission denied", BankFailPlace::kOpen));
   EXPECT_EQ(FailureReason(), "WORDS.DAT: Resource temporarily unavailable");
   EXPECT_EQ(Snapshot("WORDS.DAT"), before);
 }
@@ -317,14 +317,14 @@ TEST_F(LoadTest, NoDescriptorLeftIsTooManyFiles) {
     unlink("WORDS.DAT");
     if (present) WriteBank("ABACKABASE");
     const std::string before = Snapshot("WORDS.DAT");
-    device.plain.clear();
+    system.plain.clear();
     rlimit none = old;
     none.rlim_cur = static_cast<rlim_t>(lowest_free);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
     const Outcome outcome = Load();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
     EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(device.plain, ReportOf("Too many files", BankFailPlace::kOpen)) << "present " << present;
+    EXPECT_EQ(system.plain, ReportOf("Too many files", BankFailPlace::kOpen)) << "present " << present;
     EXPECT_EQ(FailureReason(), "WORDS.DAT: Too many open files") << "present " << present;
     EXPECT_EQ(Snapshot("WORDS.DAT"), before) << "present " << present;
   }

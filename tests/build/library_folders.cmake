@@ -1,11 +1,15 @@
-# cmake -DLIBRARIES=<file> -DSOURCE_ROOT=<src> -DPROGRAM_SOURCES=<list> -P library_folders.cmake
+# cmake -DLIBRARIES=<file> -DOTHERS=<file> -DSOURCE_ROOT=<src> -DPROGRAM_SOURCES=<list>
+#   -P library_folders.cmake
 #
 # One folder, one library: fails when a library of the game takes a source
 # from outside its folder or from a folder of another library, when its
-# folder is not named after it (zenkapur_X in a folder X) or holds a second
+# folder is not named after it (zenkapur_X in a folder X, or zenkapur_P_X in
+# a folder X below P, where two leaves share a name) or holds a second
 # library, and when a file under src/ lies in no library's folder (the
-# game's own sources aside, which src/ holds alone). LIBRARIES holds a line
-# for each library: its name, its folder and its sources, separated by "|".
+# game's own sources aside, which src/ holds alone), and when a target
+# outside src/ builds a file under it other than the game's own sources.
+# LIBRARIES holds a line for each library under src/, OTHERS for every other
+# target: its name, its folder and its sources, separated by "|".
 cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS "${LIBRARIES}" lines)
@@ -44,7 +48,9 @@ endfunction()
 foreach(name IN LISTS names)
   set(folder "${folder_of_${name}}")
   cmake_path(GET folder FILENAME leaf)
-  if(NOT name STREQUAL "zenkapur_${leaf}")
+  cmake_path(GET folder PARENT_PATH parent)
+  cmake_path(GET parent FILENAME parent_leaf)
+  if(NOT name STREQUAL "zenkapur_${leaf}" AND NOT name STREQUAL "zenkapur_${parent_leaf}_${leaf}")
     string(APPEND failures "${name} is built in ${folder}, a folder not named after it\n")
   endif()
   list(FIND folders "${folder}" first)
@@ -60,6 +66,21 @@ foreach(name IN LISTS names)
         set(home "no library's folder")
       endif()
       string(APPEND failures "${name} (${folder}) builds ${source}, which lies in ${home}\n")
+    endif()
+  endforeach()
+endforeach()
+
+file(STRINGS "${OTHERS}" others)
+foreach(line IN LISTS others)
+  string(REPLACE "|" ";" fields "${line}")
+  list(POP_FRONT fields name folder)
+  list(REMOVE_ITEM fields "")
+  foreach(source IN LISTS fields)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}" NORMALIZE)
+    cmake_path(IS_PREFIX SOURCE_ROOT "${source}" NORMALIZE in_game)
+    if(in_game AND NOT source IN_LIST PROGRAM_SOURCES)
+      library_folder_of("${source}" home)
+      string(APPEND failures "${name} (${folder}) builds ${source}, which is the library's of ${home}\n")
     endif()
   endforeach()
 endforeach()

@@ -193,7 +193,7 @@ TEST_F(ScratchDirTest, EmptyBankFailsAtTheFirstDraw) {
   device.PressAfter(1, "x");  // closes the opening help
   device.PressAfter(1, "x");  // dismisses the report
   EXPECT_EQ(RunProgram(""), 255);
-  EXPECT_EQ(device.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
+  EXPECT_EQ(system.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
   EXPECT_EQ(ReadBank(), "ABCD");
 }
 

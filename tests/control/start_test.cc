@@ -35,10 +35,10 @@ class StartTest : public ScratchDirTest {};
 
 TEST_F(StartTest, AboutSwitchesPrintFourLinesAndTouchNothing) {
   for (const Text tail : {"/about", "/?", "/help"}) {
-    device.plain.clear();
+    system.plain.clear();
     ResetConsole();
     EXPECT_EQ(RunProgram(tail), 0);
-    EXPECT_EQ(device.plain,
+    EXPECT_EQ(system.plain,
               "ZenKAPur 1.0\n"
               "Guess the secret five-letter word in six tries.\n"
               "\n"

@@ -29,6 +29,12 @@ std::string Lower(std::string word) {
   return word;
 }
 
+// Text as the terminal shows it (which adds a CR to each LF) with LF alone.
+std::string Unix(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
 // The game's options in the folder and the home of the session `s`, whose
 // home holds its folder.
 Options As(const Session& s, std::vector<std::string> args) {
@@ -77,6 +83,9 @@ TEST(Daily, PlaysTodaysWordThenTakesNoScreenThatDay) {
                                std::regex("The next word comes in ([0-9]+ h( [0-9]+ min)?|[0-9]+ min)\\.\r\n")))
       << again;
   EXPECT_EQ(PlainRun(As(s, {"/share"})), tail);
+  Options redirected = As(s, {"/daily"});
+  redirected.out = Stream::kPipe;
+  EXPECT_TRUE(PlainRun(redirected).starts_with(Unix(head))) << "LF alone where redirected";
 }
 
 // The day is done for the bank it was played with alone: in a folder of
@@ -114,13 +123,14 @@ TEST(Daily, ShareAsTheOutputShowsIt) {
   const std::string unicode = "ZenKAPur given up after 1 try\r\n🟨⬛⬛⬛⬛\r\n";
   const std::string ascii = "ZenKAPur given up after 1 try\r\n+....\r\n";
   EXPECT_EQ(PlainRun(As(s, {"/share"})), unicode);
+  // Redirected, lines end as the system ends them.
   for (const Stream out : {Stream::kFile, Stream::kPipe}) {
     Options redirected = As(s, {"/Share"});
     redirected.out = out;
-    EXPECT_EQ(PlainRun(redirected), unicode);
+    EXPECT_EQ(PlainRun(redirected), Unix(unicode));
     redirected.env["LANG"] = "C";
     redirected.env["LC_ALL"] = "C";
-    EXPECT_EQ(PlainRun(redirected), ascii);
+    EXPECT_EQ(PlainRun(redirected), Unix(ascii));
   }
   Options c_locale = As(s, {"/share"});
   c_locale.env["LANG"] = "C";

@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <functional>
+#include <iostream>
 #include <regex>
 
 #include "e2e/checks.h"
@@ -146,26 +148,95 @@ TEST(StalledTerminal, CatchesUpOnceItReadsAgain) {
 // What a limit set before the game starts gives.
 enum class Outcome { kLoaderRefuses, kReport, kPlays };
 
-// An address space limit measured against the game's own: what the loader
-// maps differs by runtime and compiler (the C++ runtime linked in or shared),
-// so a figure in kB would hold for one build only.
-enum class Memory {
-  kNone,
-  kHalfAtRest,       // less than the loader maps
-  kBetween,          // what stays mapped at rest, not the peak of starting
-  kThreeTimesPeak,   // ample
+const char* OutcomeName(Outcome outcome) {
+  static const char* const names[] = {"the loader's refusal", "the failure report", "the game"};
+  return names[static_cast<int>(outcome)];
+}
+
+constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+
+// An address space limit in whole steps of this many kB, as the search and
+// the sweep below take them.
+constexpr long kStepKb = 16;
+
+// The game under an address space limit of `kb` kB (ulimit -v), as far as
+// it gets before it waits for a key: the loader's refusal (status 127 and
+// its message), the failure report for "Out of memory", or the first
+// screen; nullopt for anything else, said in `seen`.
+std::optional<Outcome> StartUnder(Session& s, long kb, std::string& seen) {
+  s.WriteFile("WORDS.DAT", kBank);
+  if (!s.Start()) {
+    seen = "not started: " + s.Error();
+    return std::nullopt;
+  }
+  s.WaitUntil([&] { return s.Exited() || s.Find(kHitAnyKey) || s.Find(kHelpLastLine); });
+  if (s.Find(kHelpLastLine) && !s.Exited()) return Outcome::kPlays;
+  if (s.Find(kHitAnyKey) && !s.Exited()) {
+    s.WaitQuiet();
+    if (std::regex_search(s.ScreenText(), std::regex(std::string("Out of memory") + kReportTail)))
+      return Outcome::kReport;
+  } else if (s.WaitForExit() && s.ExitCode() == 127 &&
+             s.Output().find("error while loading shared libraries") != std::string::npos &&
+             !s.AltScreenEverOn()) {
+    return Outcome::kLoaderRefuses;
+  }
+  seen = "ulimit -v " + std::to_string(kb) + ": exit status " +
+         std::to_string(s.ExitCode().value_or(-1)) + ", signal " +
+         std::to_string(s.TermSignal().value_or(0)) + ", the screen:\n" + s.ScreenText();
+  return std::nullopt;
+}
+
+// How a start that got that far ends: the report at a key (which it takes
+// only after a pause) with status 255; the game, waiting, by a signal.
+::testing::AssertionResult Finish(Session& s, Outcome outcome) {
+  if (outcome == Outcome::kPlays) {
+    s.Signal(SIGKILL);
+    s.WaitForExit();
+    return ::testing::AssertionSuccess();
+  }
+  if (outcome == Outcome::kReport) {
+    if (s.Exited()) return ::testing::AssertionFailure() << "the report ended without a key";
+    if (!s.PressUntilExit("x", Duration{250}))
+      return ::testing::AssertionFailure() << "keys did not end the report";
+    if (s.ExitCode() != 255)
+      return ::testing::AssertionFailure() << "the report ended with status "
+                                           << s.ExitCode().value_or(-1) << ", signal "
+                                           << s.TermSignal().value_or(0);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// As far as StartUnder sees; the game ended there.
+std::optional<Outcome> OutcomeAt(long kb, std::string& seen) {
+  Options options = GameOptions();
+  options.After("ulimit -v " + std::to_string(kb));
+  Session s(options);
+  const auto outcome = StartUnder(s, kb, seen);
+  s.Signal(SIGKILL);
+  s.WaitForExit();
+  return outcome;
+}
+
+// The limits of this machine, its C library and this build, in kB: the
+// smallest at which the loader maps the game, and the smallest at which the
+// game reaches its first screen. What the loader maps moves with every
+// update of a library, so they are searched for each time: by bisection,
+// whatever the game needs growing with the limit.
+struct AddressSpaceLimits {
+  long loader_kb = 0;
+  long first_screen_kb = 0;
+  long peak_kb = 0;  // the game's peak with no limit, once its help shows
 };
 
-struct LimitCase {
-  const char* name;
-  std::string ulimit;  // the options of the shell's ulimit
-  Outcome outcome;
-  std::string text = {};  // the report's failure text
-  std::string line = {};  // the line on the ordinary screen after it, if it matters
-  Memory memory = Memory::kNone;  // in place of ulimit's options
-};
-
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << "ulimit " << c.ulimit; }
+// The smallest limit in (low, high], a whole number of steps, at which
+// `reached` holds, where it does not at `low` and does at `high`.
+long SmallestLimit(long low, long high, const std::function<bool(long)>& reached) {
+  while (high - low > kStepKb) {
+    const long mid = (low + high) / 2 / kStepKb * kStepKb;
+    (reached(mid) ? high : low) = mid;
+  }
+  return high;
+}
 
 struct AddressSpace {
   long rest_kb = 0;
@@ -184,13 +255,72 @@ std::optional<AddressSpace> MeasureAddressSpace() {
   return AddressSpace{*rest, *peak};
 }
 
-std::string MemoryLimit(Memory memory, const AddressSpace& space) {
+::testing::AssertionResult FindLimits(AddressSpaceLimits& limits, AddressSpace& space) {
+  const auto measured = MeasureAddressSpace();
+  if (!measured) return ::testing::AssertionFailure() << "the address space could not be measured";
+  space = *measured;
+  const long high = space.peak_kb * 3 / kStepKb * kStepKb;
+  std::string seen;
+  if (OutcomeAt(high, seen) != Outcome::kPlays)
+    return ::testing::AssertionFailure() << "no game at three times its peak: " << seen;
+  // Down from half its size at rest to a limit the loader refuses; far
+  // below that, the kernel refuses to start it at all.
+  long low = space.rest_kb / 2 / kStepKb * kStepKb;
+  while (OutcomeAt(low, seen) != Outcome::kLoaderRefuses) {
+    if (low < 512) return ::testing::AssertionFailure() << "no refusal of the loader found";
+    low = low / 2 / kStepKb * kStepKb;
+  }
+  limits.peak_kb = space.peak_kb;
+  limits.loader_kb = SmallestLimit(low, high, [&](long kb) {
+    return OutcomeAt(kb, seen) != Outcome::kLoaderRefuses;
+  });
+  limits.first_screen_kb = SmallestLimit(limits.loader_kb - kStepKb, high, [&](long kb) {
+    return OutcomeAt(kb, seen) == Outcome::kPlays;
+  });
+  return ::testing::AssertionSuccess();
+}
+
+// An address space limit measured against the game's own or found by the
+// search: what the loader maps differs by runtime, compiler and C library,
+// so a figure in kB would hold for one build and one machine only.
+enum class Memory {
+  kNone,
+  kBelowTheLoaders,       // a step below the smallest the loader maps the game at
+  kTheLoaders,            // that smallest
+  kBelowTheFirstScreens,  // a step below the smallest the game reaches its first screen at
+  kTheFirstScreens,       // that smallest
+  kBetween,               // what stays mapped at rest, not the peak of starting
+  kThreeTimesPeak,        // ample
+};
+
+struct LimitCase {
+  const char* name;
+  std::string ulimit;  // the options of the shell's ulimit
+  Outcome outcome;
+  std::string text = {};  // the report's failure text
+  std::string line = {};  // the line on the ordinary screen after it, if it matters
+  Memory memory = Memory::kNone;  // in place of ulimit's options
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << "ulimit " << c.ulimit; }
+
+std::string MemoryLimit(Memory memory, const AddressSpace& space,
+                        const AddressSpaceLimits& limits) {
   long kb = 0;
   switch (memory) {
     case Memory::kNone:
       return {};
-    case Memory::kHalfAtRest:
-      kb = space.rest_kb / 2;
+    case Memory::kBelowTheLoaders:
+      kb = limits.loader_kb - kStepKb;
+      break;
+    case Memory::kTheLoaders:
+      kb = limits.loader_kb;
+      break;
+    case Memory::kBelowTheFirstScreens:
+      kb = limits.first_screen_kb - kStepKb;
+      break;
+    case Memory::kTheFirstScreens:
+      kb = limits.first_screen_kb;
       break;
     case Memory::kBetween:
       kb = (space.rest_kb + space.peak_kb) / 2;
@@ -202,13 +332,13 @@ std::string MemoryLimit(Memory memory, const AddressSpace& space) {
   return "-v " + std::to_string(kb);
 }
 
-class Limited : public ::testing::TestWithParam<LimitCase> {};
+class Limited : public NoCoreFiles, public ::testing::WithParamInterface<LimitCase> {};
 
 // Too few descriptors or too little memory: the loader's own refusal, or the
 // failure report saying which, its key wait idle and reading keys, and exit
 // 255 soon after a key; with enough, the game. A file size limit, even of
 // nothing, leaves the game to play, as it does any terminal program. Never
-// the limit's signal.
+// the limit's signal, nor an abort before the game's own code can report.
 TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   const LimitCase& c = GetParam();
   // The sanitizers reserve terabytes of address space, and need descriptors
@@ -218,10 +348,11 @@ TEST_P(Limited, RefusesWithTheReasonOrPlays) {
     GTEST_SKIP() << "no descriptor left for them";
   std::string ulimit = c.ulimit;
   if (c.memory != Memory::kNone) {
-    const auto space = MeasureAddressSpace();
-    ASSERT_TRUE(space) << "the game's address space could not be measured";
-    ASSERT_LT(space->rest_kb, space->peak_kb);
-    ulimit = MemoryLimit(c.memory, *space);
+    AddressSpace space;
+    AddressSpaceLimits limits;
+    ASSERT_TRUE(FindLimits(limits, space));
+    ASSERT_LT(space.rest_kb, space.peak_kb);
+    ulimit = MemoryLimit(c.memory, space, limits);
     RecordProperty("ulimit", ulimit);
   }
   Options options = GameOptions();
@@ -238,7 +369,9 @@ TEST_P(Limited, RefusesWithTheReasonOrPlays) {
       EXPECT_FALSE(s.AltScreenEverOn());
       break;
     case Outcome::kReport: {
-      ASSERT_TRUE(s.WaitForScreen("Hit any key to return to system")) << s.ScreenText();
+      ASSERT_TRUE(s.WaitForScreen(kHitAnyKey))
+          << ulimit << ": exit status " << s.ExitCode().value_or(-1) << ", signal "
+          << s.TermSignal().value_or(0) << "\n" << s.ScreenText();
       const std::string screen = s.ScreenText();
       EXPECT_TRUE(std::regex_search(screen, std::regex(c.text + kReportTail))) << screen;
       EXPECT_TRUE(StaysIdle(s));
@@ -276,8 +409,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"files_6", "-n 6", Outcome::kPlays},
                       LimitCase{"files_7", "-n 7", Outcome::kPlays},
                       LimitCase{"files_8", "-n 8", Outcome::kPlays},
-                      LimitCase{"memory_half_at_rest", "-v (half the game's at rest)",
-                                Outcome::kLoaderRefuses, {}, {}, Memory::kHalfAtRest},
+                      LimitCase{"memory_below_the_loaders", "-v (a step below the loader's)",
+                                Outcome::kLoaderRefuses, {}, {}, Memory::kBelowTheLoaders},
+                      LimitCase{"memory_the_loaders", "-v (the smallest the loader maps at)",
+                                Outcome::kReport, "Out of memory", {}, Memory::kTheLoaders},
+                      LimitCase{"memory_below_the_first_screens",
+                                "-v (a step below the first screen's)", Outcome::kReport,
+                                "Out of memory", {}, Memory::kBelowTheFirstScreens},
+                      LimitCase{"memory_the_first_screens",
+                                "-v (the smallest the first screen shows at)", Outcome::kPlays, {},
+                                {}, Memory::kTheFirstScreens},
                       LimitCase{"memory_between_rest_and_peak",
                                 "-v (between the game's at rest and its peak)", Outcome::kReport,
                                 "Out of memory", {}, Memory::kBetween},
@@ -290,6 +431,64 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"file_size_200", "-f 200", Outcome::kPlays},
                       LimitCase{"file_size_4096", "-f 4096", Outcome::kPlays}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The sweep in parts that run side by side, each well within a test's time.
+constexpr int kSweepParts = 4;
+
+class LimitedAddressSpace : public NoCoreFiles, public ::testing::WithParamInterface<int> {};
+
+// Every limit a step apart from a step below the loader's to the first
+// screen's gives one of the three: never a signal, another status or the
+// runtime's message, whatever the game was doing when memory ran out. The
+// outcomes, in ranges, are the test's output.
+TEST_P(LimitedAddressSpace, EveryStepRefusesReportsOrPlays) {
+  if (kSanitized) GTEST_SKIP() << "no address space limit here";
+  AddressSpace space;
+  AddressSpaceLimits limits;
+  ASSERT_TRUE(FindLimits(limits, space));
+  // Part n of the steps from a step below the loader's limit to the first
+  // screen's, both included.
+  const long steps = (limits.first_screen_kb - limits.loader_kb) / kStepKb + 2;
+  const long from = limits.loader_kb - kStepKb + steps * GetParam() / kSweepParts * kStepKb;
+  const long to =
+      limits.loader_kb - kStepKb + (steps * (GetParam() + 1) / kSweepParts - 1) * kStepKb;
+  std::string ranges, last;
+  long first_of_range = 0;
+  for (long kb = from; kb <= to + kStepKb; kb += kStepKb) {
+    const bool past_the_end = kb > to;
+    std::string what;
+    if (!past_the_end) {
+      Options options = GameOptions();
+      options.After("ulimit -v " + std::to_string(kb));
+      Session s(options);
+      std::string seen;
+      const auto outcome = StartUnder(s, kb, seen);
+      EXPECT_TRUE(outcome) << seen;
+      const auto finished = outcome ? Finish(s, *outcome) : ::testing::AssertionFailure();
+      EXPECT_TRUE(!outcome || finished) << "ulimit -v " << kb << ": " << finished.message();
+      what = outcome && finished ? OutcomeName(*outcome)
+                                 : "exit status " + std::to_string(s.ExitCode().value_or(-1)) +
+                                       ", signal " + std::to_string(s.TermSignal().value_or(0));
+    }
+    if (what != last) {
+      if (!last.empty())
+        ranges += "  " + std::to_string(first_of_range) + "-" + std::to_string(kb - kStepKb) +
+                  " kB: " + last + "\n";
+      last = what;
+      first_of_range = kb;
+    }
+  }
+  std::cout << "peak with no limit " << limits.peak_kb << " kB; loader from "
+            << limits.loader_kb << " kB, first screen from " << limits.first_screen_kb
+            << " kB; by limit:\n"
+            << ranges;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, LimitedAddressSpace, ::testing::Range(0, kSweepParts),
+                         [](const auto& p) {
+                           return "part_" + std::to_string(p.param + 1) + "_of_" +
+                                  std::to_string(kSweepParts);
+                         });
 
 struct SizeCase {
   const char* name;

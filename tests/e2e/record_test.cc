@@ -183,7 +183,7 @@ TEST_F(Record, KeepsEveryFinishedGameAndStatsShowsTheirFigures) {
   for (const Stream out : {Stream::kFile, Stream::kPipe}) {
     Options redirected = GameOptions({"/Stats"});
     redirected.out = out;
-    EXPECT_EQ(Stats(redirected), Joined(FourGamesStats(File(), "#"), "\r\n"));
+    EXPECT_EQ(Stats(redirected), Joined(FourGamesStats(File(), "#"), "\n"));
   }
   EXPECT_EQ(Contents(), record) << "showing the figures writes nothing";
 }

@@ -38,11 +38,14 @@ bool IsWord(std::string_view s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = InScratchDir();
   if (!ready) std::abort();
-  static ScriptedDevice device;
+  static ScriptedSystem system;
+  static ScriptedDevice device(system);
   ResetConsole();
+  UseSystem(&system);
   UseConsoleDevice(&device);
-  device.redirected = true;
-  device.plain.clear();
+  UseConsoleTestHooks(&device);
+  system.redirected = true;
+  system.plain.clear();
 
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (FILE* file = std::fopen("WORDS.DAT", "wb")) {

@@ -149,7 +149,7 @@ check "debian/tests/smoke passes on the unpacked package" \
   env ZENKAPUR_ROOT="$root" AUTOPKGTEST_TMP="$scratch/smoke" bash "$source/debian/tests/smoke"
 # The figures of the game the smoke test kept, through the command.
 XDG_STATE_HOME=$scratch/smoke/state run "$game" /stats
-check "/stats through the command: its figures" has "$out" $'Games played         1\r\n'
+check "/stats through the command: its figures" has "$out" $'Games played         1\n'
 check "/stats through the command: exit status 0" same "$status" 0
 
 finish

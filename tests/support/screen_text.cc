@@ -157,7 +157,9 @@ std::string KeyNames(const std::vector<Text>& keys) {
 
 void ScriptedTest::SetUp() {
   ResetConsole();
+  UseSystem(&system);
   UseConsoleDevice(&device);
+  UseConsoleTestHooks(&device);
 }
 
 void ScriptedTest::StartPlayScreen(const PaletteRecord& palette) {
@@ -168,7 +170,9 @@ void ScriptedTest::StartPlayScreen(const PaletteRecord& palette) {
 
 void ScriptedTest::TearDown() {
   ResetConsole();
+  UseConsoleTestHooks(nullptr);
   UseConsoleDevice(nullptr);
+  UseSystem(nullptr);
 }
 
 void ScratchDirTest::SetUp() {

@@ -37,7 +37,8 @@ class ScriptedTest : public ::testing::Test {
   void TearDown() override;
   // The 40 x 25 screen on, the palette chosen, the game state reset.
   static void StartPlayScreen(const PaletteRecord& palette);
-  ScriptedDevice device;
+  ScriptedSystem system;
+  ScriptedDevice device{system};
 };
 
 // A test that runs in a fresh temporary directory with the given WORDS.DAT,

@@ -26,11 +26,15 @@ export const kPhones = [
 const kRepeats = 'EERIELEVELLLAMAMAMMASPEED';
 const kRgb = { 2: 'rgb(0, 170, 0)', 7: 'rgb(170, 170, 170)', 8: 'rgb(85, 85, 85)',
                14: 'rgb(255, 255, 85)', 15: 'rgb(255, 255, 255)' };
+// The letter on each colour: black on the light ones, white on dark grey.
+const kInk = { 2: 'rgb(0, 0, 0)', 7: 'rgb(0, 0, 0)', 8: 'rgb(255, 255, 255)', 14: 'rgb(0, 0, 0)',
+               15: 'rgb(0, 0, 0)' };
 
 const Keys = (page) => page.$$eval('#letters button', (buttons) => buttons.map((b) => ({
   key: b.dataset.key, name: b.getAttribute('aria-label') || b.textContent,
   color: b.dataset.color === undefined ? null : Number(b.dataset.color),
   background: getComputedStyle(b).backgroundColor,
+  ink: getComputedStyle(b).color,
 })));
 
 describe('the letter keyboard', () => {
@@ -50,6 +54,7 @@ describe('the letter keyboard', () => {
           const panel = PanelColor(colors, letter);
           assert.equal(key.color, panel, `${letter} after ${word}`);
           assert.equal(key.background, kRgb[panel], `${letter}'s colour after ${word}`);
+          assert.equal(key.ink, kInk[panel], `${letter}'s text on its colour after ${word}`);
           assert.equal(key.name, `${letter}, ${words[panel] || 'not tried'}`);
         }
         if ((await Screen(page))[23].includes('Play again')) break;

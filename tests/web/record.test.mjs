@@ -70,6 +70,35 @@ describe('where games cannot be kept', () => {
   }
 });
 
+// What a page reads where a game's line is in a page's own key
+// (zenkapur.record.<page>) and maybe not in the record, which may end in a
+// line cut short: each line counted once, none glued to another.
+describe('the record and the pages\' own lines', () => {
+  const kWon = '1 2026-12-30T14:05:09+01:00 won CRANE CRANE 0123456789abcdef';
+  const kLost = '1 2026-12-31T09:00:00+01:00 gave-up CRANE - 0123456789abcdef';
+  const kCases = [
+    ['only a page\'s own line', { 'zenkapur.record.a': `${kWon}\n` }, 1],
+    ['the line in both', { 'zenkapur.record': `${kWon}\n`, 'zenkapur.record.a': `${kWon}\n` }, 1],
+    ['the record\'s last line without its line end', { 'zenkapur.record': kWon,
+                                                       'zenkapur.record.a': `${kLost}\n` }, 2],
+    ['two pages, one line each', { 'zenkapur.record.a': `${kWon}\n`, 'zenkapur.record.b': `${kLost}\n` }, 2],
+  ];
+  for (const [name, storage, played] of kCases) {
+    test(`${name}: played ${played}, every line understood`, async () => {
+      const page = await OpenGame(env);
+      await page.evaluate((items) => {
+        for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+      }, storage);
+      await page.goto(page.url() + '?/stats');
+      await WaitForEnd(page);
+      const stats = await page.textContent('#output');
+      assert.match(stats, new RegExp(`Games played +${played}\n`));
+      assert.match(stats, /Lines not understood: 0\n/);
+      await page.context().close();
+    });
+  }
+});
+
 describe('two tabs', () => {
   // Both tabs in view, as on two windows side by side: no timer of the
   // other is slowed down.

@@ -2,14 +2,14 @@
 
 #include "display/console/console.h"
 
-GameStateRecord GameState;
-PaletteRecord Palette;
-Text Praise[6];
+CONSTANT_INIT GameStateRecord GameState{};
+CONSTANT_INIT PaletteRecord Palette;
+CONSTANT_INIT Text Praise[6];
 
 int16_t TryIndex = 0;
 int16_t GaveUp = 0;
 int16_t LastScore = 0;
-Text Answer;
+CONSTANT_INIT Text Answer;
 bool HardGame = false;
 
 void EndProgram() {

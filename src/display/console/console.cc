@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
-#include <deque>
 
 #include "display/console/console.h"
 #include "display/console/console_state.h"
 #include "display/console/device.h"
+#include "system/system.h"
+#include "text/splitmix64.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ constexpr FailPlace kTextModePlace{0x0004'0010};
 
 }  // namespace
 
-ConsoleState gConsole;
+CONSTANT_INIT ConsoleState gConsole;
 
 namespace {
 
 // The fields of gConsole by their short names.
 ScreenGrid& gGrid = gConsole.grid;
 bool& gTextMode = gConsole.text_mode;
-std::deque<Text>& gQueue = gConsole.queue;
+KeyQueue& gQueue = gConsole.queue;
 uint64_t& gPresses = gConsole.presses;
 bool& gHelpKeyArmed = gConsole.help_key_armed;
 bool& gHelpKeyPending = gConsole.help_key_pending;
@@ -44,9 +44,10 @@ size_t& gBeforeRequest = gConsole.before_request;
 
 // Kept when a test resets the console: the device is the test's, and the
 // random source goes on as seeded.
-ConsoleDevice* gDevice = nullptr;
-std::vector<Text> gIncoming;
-uint64_t gRandom[4] = {1, 2, 3, 4};
+CONSTANT_INIT ConsoleDevice* gDevice = nullptr;
+CONSTANT_INIT ConsoleTestHooks* gHooks = nullptr;
+CONSTANT_INIT std::vector<Text> gIncoming;
+CONSTANT_INIT uint64_t gRandom[4] = {1, 2, 3, 4};
 
 void DeliverKeyPress(const Text& key);
 
@@ -116,13 +117,6 @@ void Ingest(int timeout_ms) {
 
 bool KeyToHandOut() { return !gQueue.empty() && (!gHelpKeyPending || gBeforeRequest > 0); }
 
-uint64_t SplitMix(uint64_t& x) {
-  uint64_t z = (x += 0x9E3779B97F4A7C15u);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
-
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // xoshiro256**
@@ -141,9 +135,10 @@ uint64_t NextRandom() {
 }  // namespace
 
 void UseConsoleDevice(ConsoleDevice* device) { gDevice = device; }
+void UseConsoleTestHooks(ConsoleTestHooks* hooks) { gHooks = hooks; }
 ConsoleDevice* CurrentConsoleDevice() { return gDevice; }
 bool InTextMode() { return gTextMode; }
-bool OutputIsTerminal() { return gDevice->OutputIsTerminal(); }
+bool OutputIsTerminal() { return CurrentSystem().OutputIsTerminal(); }
 
 void SetTextMode() {
   EndClockStreak();
@@ -179,7 +174,7 @@ void MoveCursor(int row, int col) {
 void PutText(std::string_view s) {
   EndClockStreak();
   if (!gTextMode) {
-    KeepOutputError(gDevice->WritePlain(s, false));
+    KeepOutputError(CurrentSystem().WritePlain(s, LineEnd::kNone));
     return;
   }
   if (s.empty()) return;
@@ -198,16 +193,21 @@ void PutText(std::string_view s) {
 void PutLine(std::string_view s) {
   if (!gTextMode) {
     EndClockStreak();
-    KeepOutputError(gDevice->WritePlain(s, true));
+    KeepOutputError(CurrentSystem().WritePlain(s, LineEnd::kCrLf));
     return;
   }
   PutText(s);
   NewRow();
 }
 
+void PutOwnLine(std::string_view s) {
+  EndClockStreak();
+  KeepOutputError(CurrentSystem().WritePlain(s, LineEnd::kSystem));
+}
+
 void PutLocalLine(std::string_view s) {
   EndClockStreak();
-  KeepOutputError(gDevice->WriteLocal(s, true));
+  KeepOutputError(CurrentSystem().WriteLocal(s, LineEnd::kSystem));
 }
 
 namespace {
@@ -251,9 +251,7 @@ Text PollKey() {
   gPolledInVain = !KeyToHandOut();
   if (gPolledInVain) return {};
   if (gHelpKeyPending) --gBeforeRequest;
-  Text key = std::move(gQueue.front());
-  gQueue.pop_front();
-  return key;
+  return gQueue.pop_front();
 }
 
 void WaitKey() {
@@ -268,30 +266,11 @@ float ClockSeconds() {
   Present();
   Ingest(gClockStreak ? kClockStepMs : 0);
   gClockStreak = gClockSincePoll = true;
-  const double now = gDevice->Now();
+  const double now = CurrentSystem().Now();
   return static_cast<float>(std::floor(now * 100.0) / 100.0);
 }
 
-bool PlainIsUtf8() { return gDevice->PlainIsUtf8(); }
-
-LocalDate LocalDateNow() { return LocalDateAt(gDevice->UnixTime()); }
-
-LocalDate LocalDateAt(int64_t unix_time) {
-  const auto now = static_cast<std::time_t>(unix_time);
-  const std::tm* found = std::localtime(&now);
-  if (found == nullptr) return {};
-  const std::tm local = *found;
-  std::tm next = local;
-  LocalDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0};
-  ++next.tm_mday;
-  next.tm_hour = next.tm_min = next.tm_sec = 0;
-  next.tm_isdst = -1;  // midnight may have another offset from UTC
-  const std::time_t midnight = std::mktime(&next);
-  date.seconds_left = midnight == static_cast<std::time_t>(-1)
-                          ? 86400 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)
-                          : static_cast<int64_t>(midnight - now);
-  return date;
-}
+bool PlainIsUtf8() { return CurrentSystem().PlainIsUtf8(); }
 
 void ShowCaption(std::string_view text) { gDevice->Caption(text); }
 
@@ -301,11 +280,11 @@ void SeedRandom(double x) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   uint64_t seed = bits ^ 0x5A454E4B41505552u;  // "ZENKAPUR"
-  for (uint64_t& word : gRandom) word = SplitMix(seed);
+  for (uint64_t& word : gRandom) word = SplitMix64(seed);
 }
 
 float RandomFraction() {
-  if (float fixed; gDevice && gDevice->FixedFraction(fixed)) return fixed;
+  if (float fixed; gHooks && gHooks->FixedFraction(fixed)) return fixed;
   return static_cast<float>(NextRandom() >> 40) / 16777216.0f;
 }
 
@@ -323,9 +302,9 @@ void HelpKeyDisable() {
 
 void HelpKeyCheck() {
   if (!gBetweenReads.empty()) Classify(gBetweenReads);
-  if (gDevice) {
+  if (gHooks) {
     gIncoming.clear();
-    gDevice->AtCheckPoint(gIncoming);
+    gHooks->AtCheckPoint(gIncoming);
     Classify(gIncoming);
   }
   if (!gHelpKeyPending) return;

@@ -3,7 +3,8 @@
 //
 // The screen is a grid in memory and is the truth; a device under it
 // (device.h: the terminal, the Windows console, or a scripted one for tests)
-// shows it and supplies keys and time.
+// shows it and supplies keys. Ordinary output and the clock are the
+// system's (system/system.h).
 // Positions are (row, column), both from 1. Texts are code page 437 bytes.
 // What is written reaches the terminal when the program next waits or reads
 // (PollKey, WaitKey, ClockSeconds), not at each write.
@@ -24,8 +25,12 @@ void SetColor(int color);
 void MoveCursor(int row, int col);
 void PutText(std::string_view s);
 void PutLine(std::string_view s);
-// Before SetTextMode only: a line of the system's own text, UTF-8 (a path),
-// which goes out as the output can show it rather than as code page 437.
+// Before SetTextMode only, lines of this program's own output (the
+// record's figures, a summary), which end as the system ends lines where
+// the output is not the terminal: PutLine's ends are the original's.
+void PutOwnLine(std::string_view s);
+// The same for a line of the system's own text, UTF-8 (a path), which goes
+// out as the output can show it rather than as code page 437.
 void PutLocalLine(std::string_view s);
 // Standard output is a terminal (the console on Windows, the page in the
 // browser), so that ordinary output may use code page 437's blocks.
@@ -43,18 +48,6 @@ void WaitKey();
 // Ordinary output (outside the text mode) shows UTF-8 text as itself
 // (PutLocalLine).
 bool PlainIsUtf8();
-
-// The local calendar date now, and the seconds from now to its end at the
-// next local midnight.
-struct LocalDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int64_t seconds_left = 0;
-};
-LocalDate LocalDateNow();
-// The same for an instant in seconds since 1970-01-01 00:00 UTC.
-LocalDate LocalDateAt(int64_t unix_time);
 
 // A line shown beside the screen where the device has a place for one,
 // never inside the screen; empty for none.
@@ -86,10 +79,10 @@ void HelpKeyDisable();
 void HelpKeyCheck();
 
 // Key texts of the keys the game names.
-inline const Text kKeyF1{"\0\x3B", 2};
-inline const Text kKeyShiftF1{"\0\x54", 2};
-inline const Text kKeyCtrlF1{"\0\x5E", 2};
-inline const Text kKeyAltF1{"\0\x68", 2};
+inline CONSTANT_INIT const Text kKeyF1{"\0\x3B", 2};
+inline CONSTANT_INIT const Text kKeyShiftF1{"\0\x54", 2};
+inline CONSTANT_INIT const Text kKeyCtrlF1{"\0\x5E", 2};
+inline CONSTANT_INIT const Text kKeyAltF1{"\0\x68", 2};
 bool IsHelpKey(std::string_view key);
 
 // Thrown to end the program with a status; caught at the very top.

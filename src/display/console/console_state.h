@@ -4,16 +4,42 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <utility>
 #include <vector>
 
 #include "display/console/console.h"
 #include "display/console/device.h"
 
+// Keys waiting, oldest first. A deque would allocate as soon as it is made,
+// before main; this takes from a head that moves along a vector instead,
+// the part behind it dropped once it is the larger.
+class KeyQueue {
+ public:
+  bool empty() const { return head_ == keys_.size(); }
+  size_t size() const { return keys_.size() - head_; }
+  void push_back(Text key) { keys_.push_back(std::move(key)); }
+  Text pop_front() {
+    Text key = std::move(keys_[head_++]);
+    if (head_ * 2 >= keys_.size()) {
+      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    return key;
+  }
+  void clear() {
+    keys_.clear();
+    head_ = 0;
+  }
+
+ private:
+  std::vector<Text> keys_;
+  size_t head_ = 0;
+};
+
 struct ConsoleState {
   ScreenGrid grid;
   bool text_mode = false;
-  std::deque<Text> queue;
+  KeyQueue queue;
   uint64_t presses = 0;  // every key press classified, queued or not
   bool help_key_armed = false;
   bool help_key_pending = false;
@@ -40,6 +66,19 @@ struct ConsoleState {
 extern ConsoleState gConsole;
 
 ConsoleDevice* CurrentConsoleDevice();
+
+// What a test may do to the console beside its device.
+class ConsoleTestHooks {
+ public:
+  virtual ~ConsoleTestHooks() = default;
+  // At every help key check point: appends key presses that arrive there,
+  // which are classified at once as if read.
+  virtual void AtCheckPoint(std::vector<Text>& /*presses*/) {}
+  // A fraction chosen by a test instead of the generator's next one.
+  virtual bool FixedFraction(float& /*r*/) { return false; }
+};
+// Kept when the console is reset; none for the game.
+void UseConsoleTestHooks(ConsoleTestHooks* hooks);
 bool InTextMode();
 // Takes every key already typed off the queue and drops it.
 void FlushKeyQueue();

@@ -6,6 +6,17 @@
 
 namespace {
 
+constexpr std::string_view kStandIns =
+    " oo****.#o#*****><|!PS-|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~#"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>###|++++++|+++++"
+    "++++-++++++++=+++++++++++++#####"
+    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
+static_assert(kStandIns.size() == 256);
+
 constexpr std::array<char16_t, 256> kGlyphs = {
     // 0x00-0x1F: the glyphs the PC shows for control codes.
     u' ', u'☺', u'☻', u'♥', u'♦', u'♣', u'♠', u'•', u'◘', u'○', u'◙', u'♂', u'♀', u'♪', u'♫', u'☼',
@@ -56,3 +67,5 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   for (const char ch : cp437) AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(ch)));
   return out;
 }
+
+char StandIn(uint8_t byte) { return kStandIns[byte]; }

@@ -17,3 +17,6 @@ std::string Cp437(std::string_view utf8);
 
 // The other way, for showing code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
+
+// An ASCII character for the byte, for a character set without its glyph.
+char StandIn(uint8_t byte);

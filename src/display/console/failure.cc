@@ -1,12 +1,12 @@
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "display/console/console.h"
 #include "display/console/console_state.h"
+#include "system/system.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void FailureReport(std::string_view text, FailPlace place) {
   line += ':';
   AppendDigits(line, code & 0xFFFF, 4, 16, true);
 
-  const bool waits = !CurrentConsoleDevice()->Redirected();
+  const bool waits = !CurrentSystem().Redirected();
   // Outside the full screen the terminal echoes keys until the first look
   // at them: that look comes before anything shows, so a key typed once the
   // report is on the screen cannot land beside it.
@@ -63,8 +63,8 @@ void FailureReport(std::string_view text, FailPlace place) {
   // The full screen is gone with the terminal given back; say why once more
   // where it stays readable.
   if (was_full_screen) {
-    CurrentConsoleDevice()->WritePlain("", true);
-    CurrentConsoleDevice()->WritePlain(line, true);
+    CurrentSystem().WritePlain("", LineEnd::kCrLf);
+    CurrentSystem().WritePlain(line, LineEnd::kCrLf);
   }
   throw ProgramExit{ClosingWords(255)};
 }
@@ -79,19 +79,13 @@ int ClosingWords(int status) {
   gConsole.closing_lines.clear();
   Text words;
   for (const Text& note : {gConsole.failure_reason, gConsole.closing_note})
-    if (!note.empty()) words += "zenkapur: " + CurrentConsoleDevice()->ErrorText(note) + "\n";
+    if (!note.empty()) words += "zenkapur: " + CurrentSystem().ErrorNote(note) + "\n";
   if (gConsole.output_error != 0)
     words += "zenkapur: standard output: " + Text(std::strerror(gConsole.output_error)) + "\n";
   bool said = true;
   if (!words.empty()) {
-#ifdef SIGXFSZ
-    // Past a file size limit the write fails instead of ending the program.
-    const auto old = std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    const FileSizeLimitGuard guard;
     said = std::fputs(words.c_str(), stderr) >= 0 && std::fflush(stderr) == 0;
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, old);
-#endif
   }
   const bool failed = gConsole.output_error != 0 || !said;
   return status == 0 && failed ? 1 : status;

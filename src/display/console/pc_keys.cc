@@ -64,4 +64,10 @@ int AltScan(uint8_t ch) { return ch < 128 ? kAltScan[ch] : 0; }
 
 Text AltKey(int scan) { return scan ? ScanKey(scan) : Text{}; }
 
+Text TabKey(const Modifiers& held) {
+  if (held.Alt('\t')) return AltKey(AltScan('\t'));
+  if (held.shift && !held.ctrl) return KeyText(kBackTab, 0);
+  return "\t";
+}
+
 }  // namespace pc

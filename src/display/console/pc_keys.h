@@ -54,4 +54,8 @@ struct Modifiers {
   bool Alt(char32_t character) const { return alt && !AltGr(character); }
 };
 
+// Tab with modifiers, alike for every device: Alt+Tab by its Alt code;
+// Shift+Tab, with Shift alone, the PC's BackTab; else a tab.
+Text TabKey(const Modifiers& held);
+
 }  // namespace pc

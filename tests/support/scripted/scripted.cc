@@ -1,13 +1,8 @@
 #include "support/scripted/scripted.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "display/console/console_state.h"
-
-namespace {
-constexpr double kDay = 86400.0;
-}
 
 const ScreenGrid& Screen() { return gConsole.grid; }
 
@@ -45,14 +40,6 @@ void ScriptedDevice::Close() { ++closes; }
 void ScriptedDevice::Present(const ScreenGrid& grid) {
   ++presents;
   if (on_present) on_present(grid);
-}
-
-double ScriptedDevice::Now() { return std::fmod(clock_, kDay); }
-
-bool ScriptedDevice::WritePlain(std::string_view text, bool line_end) {
-  plain += text;
-  if (line_end) plain += '\n';
-  return true;
 }
 
 void ScriptedDevice::DeliverDue(std::vector<Text>& presses) {

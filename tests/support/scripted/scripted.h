@@ -1,14 +1,16 @@
 // A console device for tests: keys fed in order, at set moments or when the
-// screen shows a text; a clock that moves only when the program waits. With
-// it, the console's entry points for tests: the grid, and a reset to
-// program start.
+// screen shows a text, moving the scripted system's clock only when the
+// program waits. With it, the console's entry points for tests: the grid,
+// and a reset to program start.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <string>
 
+#include "display/console/console_state.h"
 #include "display/console/device.h"
+#include "support/scripted/scripted_system.h"
 
 // How far the clock moves between two readings of a loop that waits by it,
 // in seconds: the most such a wait may run past its time.
@@ -17,8 +19,9 @@ inline constexpr double kClockStep = kClockStepMs / 1000.0;
 // Thrown when the program waits with nothing left in the script.
 struct ScriptDone {};
 
-class ScriptedDevice : public ConsoleDevice {
+class ScriptedDevice : public ConsoleDevice, public ConsoleTestHooks {
  public:
+  explicit ScriptedDevice(ScriptedSystem& system) : clock_(system.clock) {}
   // Each byte of `keys` is one key press, arriving at the next read.
   void Type(std::string_view keys);
   // One key press (one or two characters) arriving at the next read.
@@ -33,16 +36,9 @@ class ScriptedDevice : public ConsoleDevice {
   double Clock() const { return clock_; }
 
   bool open_result = true;
-  bool redirected = false;
-  bool output_is_terminal = false;
   int opens = 0;
   int closes = 0;
   int presents = 0;
-  std::string plain;  // ordinary output, line ends as "\n"
-  bool utf8 = true;   // ordinary output shows UTF-8
-  // The instant of the calendar, fixed; its local date as TZ says. By
-  // default 2027-01-05 12:00 UTC, day 5 from far west to far east.
-  int64_t unix_time = 1799150400;
   Text caption;
   double idle_limit = 60.0;  // seconds of waiting with nothing scheduled
   std::deque<float> fractions;  // given out by RandomFraction, in order
@@ -52,14 +48,6 @@ class ScriptedDevice : public ConsoleDevice {
   void Close() override;
   void Present(const ScreenGrid& grid) override;
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
-  double Now() override;
-  bool Redirected() override { return redirected; }
-  bool OutputIsTerminal() override { return output_is_terminal; }
-  bool WritePlain(std::string_view text, bool line_end) override;
-  // The UTF-8 of a local text as it is.
-  bool WriteLocal(std::string_view text, bool line_end) override { return WritePlain(text, line_end); }
-  bool PlainIsUtf8() override { return utf8; }
-  int64_t UnixTime() override { return unix_time; }
   void Caption(std::string_view text) override { caption = text; }
   void AtCheckPoint(std::vector<Text>& presses) override;
   bool FixedFraction(float& r) override;
@@ -76,7 +64,7 @@ class ScriptedDevice : public ConsoleDevice {
   std::deque<Text> now_;
   std::deque<Event> timed_;
   std::deque<Event> when_;
-  double clock_ = 12 * 3600.0;
+  double& clock_;  // the scripted system's
   double last_timed_ = -1;
   double idle_ = 0;
 };

@@ -57,17 +57,6 @@ void BrowserDevice::Tap() {
   PageWake();
 }
 
-double BrowserDevice::Now() { return PageNow(); }
-
-bool BrowserDevice::WritePlain(std::string_view text, bool line_end) {
-  return WriteLocal(Cp437ToUtf8(text), line_end);
-}
-
-bool BrowserDevice::WriteLocal(std::string_view text, bool line_end) {
-  PageWrite(text, line_end);
-  return true;
-}
-
 void BrowserDevice::Caption(std::string_view text) {
   const std::string utf8 = Cp437ToUtf8(text);
   PageCaption(utf8);

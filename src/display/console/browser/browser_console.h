@@ -30,13 +30,6 @@ class BrowserDevice : public ConsoleDevice {
   void Close() override;
   void Present(const ScreenGrid& grid) override;
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
-  double Now() override;
-  bool Redirected() override { return false; }
-  // The page shows the blocks of the bars.
-  bool OutputIsTerminal() override { return true; }
-  bool WritePlain(std::string_view text, bool line_end) override;
-  bool WriteLocal(std::string_view text, bool line_end) override;
-  bool PlainIsUtf8() override { return true; }
   void Caption(std::string_view text) override;
   bool HardModeChosen() override;
 

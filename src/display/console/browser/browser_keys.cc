@@ -48,7 +48,7 @@ BrowserKey Unclaimed(Text text) { return text.empty() ? BrowserKey{} : Key(std::
 
 BrowserKey NamedKeyOf(uint16_t key, const pc::Modifiers& held) {
   if (key >= pc::kF1) return Key(pc::KeyText(static_cast<pc::Key>(key), held.Bits()), key == pc::kF1);
-  if (key == '\t') return Key(held.shift ? pc::KeyText(pc::kBackTab, 0) : Text("\t"), false);
+  if (key == '\t') return Key(pc::TabKey(held), false);
   if (held.Alt(key)) return Unclaimed(pc::AltKey(pc::AltScan(static_cast<uint8_t>(key))));
   // Ctrl turns Enter into LF and Backspace into DEL, as on the PC.
   if (held.ctrl && key == '\r') return Key("\n", false);

@@ -13,21 +13,12 @@ EM_JS(void, JsPaint, (const uint8_t* cells, int count, int clear, const char* sh
   Module.zenkapurPage.paint(HEAPU8.subarray(cells, cells + 4 * count), clear != 0,
                             length > 0 ? JSON.parse(UTF8ToString(shown, length)) : null);
 });
-EM_JS(void, JsWrite, (const char* utf8, int length, int line_end), {
-  Module.zenkapurPage.write(UTF8ToString(utf8, length), line_end != 0);
-});
 EM_JS(void, JsWake, (), { Module.zenkapurPage.wake(); });
-EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
 EM_JS(void, JsCaption, (const char* utf8, int length), {
   Module.zenkapurPage.caption(UTF8ToString(utf8, length));
 });
 EM_JS(int, JsHard, (), { return Module.zenkapurPage.hard() ? 1 : 0; });
 EM_ASYNC_JS(void, JsWait, (int timeout_ms), { await Module.zenkapurPage.wait(timeout_ms); });
-EM_JS(double, JsNow, (), {
-  const now = new Date();
-  return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
-         now.getMilliseconds() / 1000;
-});
 // clang-format on
 
 }  // namespace
@@ -37,12 +28,7 @@ void PageClose() { JsClose(); }
 void PagePaint(const uint8_t* cells, int count, bool clear, std::string_view shown_json) {
   JsPaint(cells, count, clear ? 1 : 0, shown_json.data(), static_cast<int>(shown_json.size()));
 }
-void PageWrite(std::string_view utf8, bool line_end) {
-  JsWrite(utf8.data(), static_cast<int>(utf8.size()), line_end ? 1 : 0);
-}
 void PageWait(int timeout_ms) { JsWait(timeout_ms); }
 void PageWake() { JsWake(); }
-void PageRecorded() { JsRecorded(); }
 void PageCaption(std::string_view utf8) { JsCaption(utf8.data(), static_cast<int>(utf8.size())); }
-double PageNow() { return JsNow(); }
 bool PageHardMode() { return JsHard() != 0; }

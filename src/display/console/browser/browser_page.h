@@ -37,21 +37,19 @@ void PageClose();
 //    "message": the message line and the one below it, as said}.
 void PagePaint(const uint8_t* cells, int count, bool clear, std::string_view shown_json);
 // write(text, lineEnd): plain output outside full screen (/about, /stats,
-// the failure report's reason), UTF-8.
-void PageWrite(std::string_view utf8, bool line_end);
+// the failure report's reason), UTF-8; the system's call
+// (system/browser/browser_system.cc).
 // wait(timeoutMs): a promise that settles at the next wake(), or after
 // `timeout_ms`; a negative timeout sets no timer. The program unwinds to the
 // browser until it settles.
 void PageWait(int timeout_ms);
 // wake(): a key press has arrived for a wait in progress.
 void PageWake();
-// recorded(): a game's line was kept; the figures are read again.
-void PageRecorded();
+// recorded(): a game's line was kept; the figures are read again. The
+// system's call (system/browser/record_file.cc).
 // caption(text): a line above the canvas, never inside it (the word of
 // the day's number while it is played), UTF-8; an empty one takes it away.
 void PageCaption(std::string_view utf8);
-// The page's local time of day, in seconds since midnight.
-double PageNow();
 // hard(): the page's "Hard mode" switch is on.
 bool PageHardMode();
 
@@ -72,8 +70,8 @@ int zenkapur_key(int length, int shift, int ctrl, int alt, int meta);
 void zenkapur_tap();
 // The Unicode code point of code page 437 byte `byte`'s glyph.
 int zenkapur_glyph(int byte);
-// JSON: the screen's size and the key buffer's: {"cols", "rows",
-// "keyBytes"}.
+// JSON: the screen's size, the key buffer's, and the record's key in local
+// storage: {"cols", "rows", "keyBytes", "recordKey"}.
 const char* zenkapur_layout();
 // JSON: the player's figures, read from the record as /stats reads them:
 // {"played", "won", "wonAt": [6], "lost", "gaveUp", "run", "best",

@@ -3,6 +3,8 @@
 // games not won, why no game is kept where the storage refuses, and the last
 // game of this tab to share (of the record where this tab has played none).
 // Another tab's game shows here as soon as it is kept.
+import { layout } from './screen.js';
+
 const figures = document.getElementById('figures');
 const bars = document.getElementById('bars');
 const share = document.getElementById('share');
@@ -34,8 +36,8 @@ export function ShowRecord(module) {
 
 // A game kept in another tab of the site.
 addEventListener('storage', (event) => {
-  // The record, or a page's own lines of it (zenkapur.record.<page>).
-  if (reader && (event.key === null || event.key.startsWith('zenkapur.record'))) ShowRecord(reader);
+  // The record, or a page's own lines of it (the record's key and more).
+  if (reader && (event.key === null || event.key.startsWith(layout.recordKey))) ShowRecord(reader);
 });
 
 // The system's share sheet where there is one, else the clipboard, else the

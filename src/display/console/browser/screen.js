@@ -17,8 +17,9 @@ const kPixel = kRgb.map((c) => (0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | c
 export const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 
-// The screen's size and the key buffer's, as the program says
-// (zenkapur_layout); the size is the canvas's until then.
+// The screen's size, the key buffer's and the record's key in local
+// storage, as the program says (zenkapur_layout); the size is the canvas's
+// until then.
 export let layout = { cols: canvas.width / kCellWidth, rows: canvas.height / kCellHeight, keyBytes: 0 };
 let image = null, pixels = null;
 // What the canvas shows, cell by cell, row by row from the top left.

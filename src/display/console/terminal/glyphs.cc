@@ -1,26 +1,11 @@
 #include "display/console/terminal/glyphs.h"
 
-#include <langinfo.h>
 #include <wchar.h>
 
-#include <clocale>
-#include <cstring>
-#include <string_view>
 
 #include "display/console/cp437.h"
 
 namespace {
-
-constexpr std::string_view kStandIns =
-    " oo****.#o#*****><|!PS-|^v><L-^v"
-    " !\"#$%&'()*+,-./0123456789:;<=>?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
-    "`abcdefghijklmnopqrstuvwxyz{|}~#"
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
-    "aiounNao?--%%!<>###|++++++|+++++"
-    "++++-++++++++=+++++++++++++#####"
-    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
-static_assert(kStandIns.size() == 256);
 
 // The terminal's line-drawing character for a glyph, or 0.
 chtype LineDrawing(char32_t glyph) {
@@ -60,8 +45,6 @@ chtype gNarrow[256];  // and elsewhere
 
 }  // namespace
 
-char StandIn(uint8_t byte) { return kStandIns[byte]; }
-
 void SetUpGlyphs(bool utf8) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<uint8_t>(b);
@@ -80,20 +63,3 @@ void SetUpGlyphs(bool utf8) {
 
 wchar_t WideGlyph(uint8_t byte) { return gWide[byte]; }
 chtype NarrowGlyph(uint8_t byte) { return gNarrow[byte]; }
-
-void EnsureLocale() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const char* now = std::setlocale(LC_ALL, nullptr);
-  if (now != nullptr && std::strcmp(now, "C") != 0) return;
-  std::setlocale(LC_ALL, "");
-  // Only the character set matters here; numbers stay as the program
-  // writes them.
-  std::setlocale(LC_NUMERIC, "C");
-}
-
-bool LocaleIsUtf8() {
-  const char* set = nl_langinfo(CODESET);
-  return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
-}

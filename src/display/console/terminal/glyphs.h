@@ -11,17 +11,9 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-// An ASCII character for the byte, for terminals that cannot show its glyph.
-char StandIn(uint8_t byte);
-
 // Fills the tables below for a UTF-8 terminal or another one.
 void SetUpGlyphs(bool utf8);
 // Valid after SetUpGlyphs(true).
 wchar_t WideGlyph(uint8_t byte);
 // Valid after SetUpGlyphs(false).
 chtype NarrowGlyph(uint8_t byte);
-
-// Takes the character set from the environment unless the program already
-// chose a locale; numbers stay as the program writes them.
-void EnsureLocale();
-bool LocaleIsUtf8();

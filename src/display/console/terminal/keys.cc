@@ -216,7 +216,7 @@ Text ByteKey(uint8_t b) {
   }
 }
 
-const Text kEscKey = "\033";
+CONSTANT_INIT const Text kEscKey = "\033";
 // What follows ESC to start a control string: OSC, DCS, SOS, PM, APC.
 constexpr std::string_view kStringIntroducers = "]PX^_";
 // An X10 mouse report, left switched on by another program.

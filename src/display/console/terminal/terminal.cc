@@ -20,9 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <cwchar>
-#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,22 +29,14 @@
 #include "display/console/terminal/glyphs.h"
 #include "display/console/terminal/terminal_output.h"
 #include "display/console/terminal/terminal_signals.h"
+#include "system/posix/posix_system.h"
 
 namespace {
-
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
-
-// A terminal opened for writing alone gives no keys.
-bool IsKeyboard(int fd) {
-  if (!IsTerminal(fd)) return false;
-  const int flags = fcntl(fd, F_GETFL);
-  return flags < 0 || (flags & O_ACCMODE) != O_WRONLY;
-}
 
 // How long a signal's ending waits for the terminal to take the last output.
 constexpr int kEndGraceMs = 200;
 // The keyboard's suspend character, which raw keys make an ordinary byte.
-const Text kCtrlZ = "\x1a";
+constexpr std::string_view kCtrlZ = "\x1a";
 
 // Takes Ctrl+Z out of the keys from `from` on; true when there was one.
 bool TakeCtrlZ(std::vector<Text>& presses, size_t from) {
@@ -89,71 +78,6 @@ int SystemRefusal() {
   return RoomForScreens() ? 0 : ENOMEM;
 }
 
-// Everything waiting on a descriptor that may have O_NONBLOCK set by some
-// other program: standard output outside full screen. False, errno set,
-// where it refused some; past a file size limit too, which ends nothing.
-bool WriteAll(int fd, std::string_view text) {
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  bool written = true;
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n > 0) {
-      text.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd out = {fd, POLLOUT, 0};
-      poll(&out, 1, -1);
-    } else if (n == 0 || errno != EINTR) {
-      if (n == 0) errno = EIO;
-      written = false;
-      break;
-    }
-  }
-  const int err = errno;
-  sigaction(SIGXFSZ, &old, nullptr);
-  errno = err;
-  return written;
-}
-
-// Ordinary output: on a terminal `text` as `shown` makes it in the locale
-// and LF; elsewhere its bytes and CR LF.
-template <typename Shown>
-bool WriteOrdinary(std::string_view text, bool line_end, Shown shown) {
-  std::string out;
-  if (IsTerminal(STDOUT_FILENO)) {
-    EnsureLocale();
-    out = shown(text);
-    if (line_end) out += '\n';
-  } else {
-    out = text;
-    if (line_end) out += "\r\n";
-  }
-  std::fflush(stdout);
-  return WriteAll(STDOUT_FILENO, out);
-}
-
-// `text` as the locale shows it: each character it has and can print as
-// itself, every other byte as \xNN.
-[[gnu::cold]] std::string AsLocaleShows(std::string_view text) {
-  std::string out;
-  std::mbstate_t state{};
-  while (!text.empty()) {
-    wchar_t wide;
-    const size_t n = std::mbrtowc(&wide, text.data(), text.size(), &state);
-    if (n == 0 || n > text.size() || !std::iswprint(static_cast<wint_t>(wide))) {
-      out += "\\x";
-      AppendDigits(out, static_cast<unsigned char>(text[0]), 2, 16, true);
-      text.remove_prefix(1);
-      state = std::mbstate_t{};
-      continue;
-    }
-    out.append(text.data(), n);
-    text.remove_prefix(n);
-  }
-  return out;
-}
-
 // ncurses on a memory file, at the terminal's size as far as ncurses is to
 // know it. Unable to ask the terminal, it takes its first size from LINES
 // and COLUMNS, which hold it for the length of the call only.
@@ -191,12 +115,6 @@ TerminalDevice::TerminalDevice() = default;
 
 TerminalDevice::~TerminalDevice() { Close(); }
 
-bool TerminalDevice::Redirected() {
-  return !IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
-}
-
-bool TerminalDevice::OutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
-
 // False with errno EMFILE, ENFILE or ENOMEM where the system refused what
 // was needed, else with errno 0.
 bool TerminalDevice::Open() {
@@ -205,8 +123,8 @@ bool TerminalDevice::Open() {
   // the modes found: the player's, not those of the look.
   const bool looking = outside_keys_;
   outside_keys_ = false;
-  if (Redirected() || !RoomForScreens()) {
-    const bool redirected = Redirected();
+  const bool redirected = !IsKeyboard(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO);
+  if (redirected || !RoomForScreens()) {
     if (redirected)
       LeaveFailureReason(IsKeyboard(STDIN_FILENO) ? "standard output is not a terminal"
                                                   : "standard input is not a terminal");
@@ -409,40 +327,6 @@ void TerminalDevice::Repaint() {
 void TerminalDevice::Present(const ScreenGrid& grid) {
   viewport_.Take(grid);
   if (open_) Draw();
-}
-
-// Ordinary output and refusals run outside a waiting game: cold, so that
-// their code lies apart from its (cmake/waiting_layout.ld).
-[[gnu::cold]] bool TerminalDevice::WritePlain(std::string_view text, bool line_end) {
-  return WriteOrdinary(text, line_end, [](std::string_view cp437) {
-    if (LocaleIsUtf8()) return Cp437ToUtf8(cp437);
-    std::string out;
-    for (const char ch : cp437) out += StandIn(static_cast<uint8_t>(ch));
-    return out;
-  });
-}
-
-[[gnu::cold]] bool TerminalDevice::WriteLocal(std::string_view text, bool line_end) {
-  return WriteOrdinary(text, line_end, AsLocaleShows);
-}
-
-Text TerminalDevice::ErrorText(std::string_view text) {
-  if (!IsTerminal(STDERR_FILENO)) return Text(text);
-  EnsureLocale();
-  return AsLocaleShows(text);
-}
-
-bool TerminalDevice::PlainIsUtf8() {
-  EnsureLocale();
-  return LocaleIsUtf8();
-}
-
-double TerminalDevice::Now() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm local;
-  localtime_r(&ts.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
 // ---- Input.

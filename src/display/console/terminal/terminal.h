@@ -43,13 +43,6 @@ class TerminalDevice : public ConsoleDevice {
   void Close() override;
   void Present(const ScreenGrid& grid) override;
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
-  double Now() override;
-  bool Redirected() override;
-  bool OutputIsTerminal() override;
-  bool WritePlain(std::string_view text, bool line_end) override;
-  bool WriteLocal(std::string_view text, bool line_end) override;
-  Text ErrorText(std::string_view text) override;
-  bool PlainIsUtf8() override;
 
  private:
   bool Refuse();

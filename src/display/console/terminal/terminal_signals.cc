@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/text.h"
+
 namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<size_t>::is_always_lock_free &&
@@ -26,7 +28,7 @@ std::atomic<int> gResize{0};
 
 struct termios gFound;
 std::atomic<int> gFoundKept{0};
-std::string gRestoreStore;
+CONSTANT_INIT std::string gRestoreStore;
 std::atomic<const char*> gRestore{nullptr};
 std::atomic<size_t> gRestoreLen{0};
 std::atomic<int> gOutput{STDOUT_FILENO};

@@ -8,6 +8,7 @@
 
 #include "display/console/cp437.h"
 #include "display/console/windows/windows_keys.h"
+#include "system/windows/windows_system.h"
 
 static_assert(winkey::kRightAlt == RIGHT_ALT_PRESSED && winkey::kLeftAlt == LEFT_ALT_PRESSED &&
               winkey::kRightCtrl == RIGHT_CTRL_PRESSED && winkey::kLeftCtrl == LEFT_CTRL_PRESSED &&
@@ -45,18 +46,6 @@ BOOL WINAPI OnControl(DWORD event) {
       device->Close();
       return FALSE;
   }
-}
-
-bool IsConsole(HANDLE handle) {
-  DWORD mode;
-  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
-}
-
-std::wstring Wide(std::string_view cp437) {
-  std::wstring out;
-  out.reserve(cp437.size());
-  for (const char ch : cp437) out += static_cast<wchar_t>(Cp437Glyph(static_cast<uint8_t>(ch)));
-  return out;
 }
 
 int Width(const SMALL_RECT& r) { return r.Right - r.Left + 1; }
@@ -103,13 +92,9 @@ bool WindowsConsoleDevice::ControlKey(bool ctrl_c) {
   return true;
 }
 
-bool WindowsConsoleDevice::Redirected() { return !IsConsole(in_) || !IsConsole(out_); }
-
-bool WindowsConsoleDevice::OutputIsTerminal() { return IsConsole(out_); }
-
 bool WindowsConsoleDevice::Open() {
   if (open_) return true;
-  if (Redirected()) {
+  if (!IsConsole(in_) || !IsConsole(out_)) {
     LeaveFailureReason(IsConsole(in_) ? "standard output is not a console"
                                       : "standard input is not a console");
     return false;
@@ -238,53 +223,6 @@ void WindowsConsoleDevice::Present(const ScreenGrid& grid) {
   viewport_.Take(grid);
   if (open_) Draw();
   LeaveCriticalSection(&lock_);
-}
-
-// Ordinary output: wide characters to the console, bytes elsewhere; false,
-// errno set, where some of it was refused.
-bool WindowsConsoleDevice::WriteOut(std::wstring wide, std::string bytes, bool line_end) {
-  DWORD done = 0;
-  bool written;
-  if (IsConsole(out_)) {
-    if (line_end) wide += L"\r\n";
-    written = WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) &&
-              done == wide.size();
-  } else {
-    if (line_end) bytes += "\r\n";
-    written = WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-              done == bytes.size();
-  }
-  if (!written) {
-    const DWORD err = GetLastError();
-    errno = err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? ENOSPC
-            : err == ERROR_INVALID_HANDLE                          ? EBADF
-            : err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE     ? EPIPE
-                                                                   : EIO;
-  }
-  return written;
-}
-
-bool WindowsConsoleDevice::WritePlain(std::string_view text, bool line_end) {
-  return WriteOut(IsConsole(out_) ? Wide(text) : std::wstring(), std::string(text), line_end);
-}
-
-bool WindowsConsoleDevice::WriteLocal(std::string_view text, bool line_end) {
-  std::wstring wide;
-  if (IsConsole(out_) && !text.empty()) {
-    wide.resize(text.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      wide.data(), static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  }
-  return WriteOut(wide, std::string(text), line_end);
-}
-
-bool WindowsConsoleDevice::PlainIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
-
-double WindowsConsoleDevice::Now() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return t.wHour * 3600.0 + t.wMinute * 60.0 + t.wSecond + t.wMilliseconds / 1000.0;
 }
 
 void WindowsConsoleDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {

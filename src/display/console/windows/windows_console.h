@@ -37,19 +37,12 @@ class WindowsConsoleDevice : public ConsoleDevice {
   void Present(const ScreenGrid& grid) override;
   // A negative timeout waits for a key or a resize with no time limit.
   void ReadKeys(int timeout_ms, std::vector<Text>& presses) override;
-  double Now() override;
-  bool Redirected() override;
-  bool OutputIsTerminal() override;
-  bool WritePlain(std::string_view text, bool line_end) override;
-  bool WriteLocal(std::string_view text, bool line_end) override;
-  bool PlainIsUtf8() override;
 
   // For the control handler: whether Ctrl+C or Ctrl+Break is taken here
   // rather than ending the process.
   bool ControlKey(bool ctrl_c);
 
  private:
-  bool WriteOut(std::wstring wide, std::string bytes, bool line_end);
   void ReadRecords(int timeout_ms, std::vector<Text>& presses);
   void FitWindow();
   void Draw();

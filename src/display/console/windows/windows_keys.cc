@@ -81,8 +81,7 @@ Text KeyOf(const WindowsKeyRecord& r) {
 
   if (const uint16_t named = NamedKeyOf(r.virtual_key))
     return pc::KeyText(static_cast<pc::Key>(named), held.Bits());
-  if (r.virtual_key == winkey::kTab && held.shift && !held.ctrl && !held.alt)
-    return pc::KeyText(pc::kBackTab, 0);
+  if (r.virtual_key == winkey::kTab) return pc::TabKey(held);
 
   char16_t ch = r.character;
   if (ch == 0 && !held.ctrl) ch = CodeOf(r.virtual_key);

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "bank/bank.h"
-#include "bank/bank_file.h"
+#include "system/windows/windows_system.h"
 
 namespace {
 
@@ -44,13 +43,16 @@ Text SystemMessage(DWORD err) {
   return text;
 }
 
-[[noreturn]] void Fail(HANDLE file, std::string_view text, FailPlace place, const Text& reason) {
+BankFile Fail(HANDLE file, const char* text, BankStep step, const Text& reason) {
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  LeaveFailureReason(reason);
-  FailureReport(text, place);
+  BankFile refused;
+  refused.failed = step;
+  refused.text = text;
+  refused.reason = reason;
+  return refused;
 }
 
-[[noreturn]] void FailWith(HANDLE file, DWORD err, FailPlace place) {
+BankFile FailWith(HANDLE file, DWORD err, BankStep step) {
   const char* text = FailureText(err);
   Text reason = Text(kBankName) + ": " + SystemMessage(err);
   // A directory of that name is refused as access denied; say which it is.
@@ -58,48 +60,54 @@ Text SystemMessage(DWORD err) {
   if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY))
     reason = Text(kBankName) + ": Is a directory";
-  if (place == BankFailPlace::kCreate) reason = "cannot create " + reason;
-  Fail(file, text, text == kPathNotFound ? BankFailPlace::kPath : place, reason);
+  if (step == BankStep::kCreate) reason = "cannot create " + reason;
+  return Fail(file, text, text == kPathNotFound ? BankStep::kPath : step, reason);
 }
 
-HANDLE OpenBank() {
+// The bank's handle, or INVALID_HANDLE_VALUE with what was refused.
+HANDLE OpenBank(BankFile& refused) {
   HANDLE file = CreateFileA(kBankName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
   DWORD err = GetLastError();
-  if (err != ERROR_FILE_NOT_FOUND) FailWith(INVALID_HANDLE_VALUE, err, BankFailPlace::kOpen);
+  if (err != ERROR_FILE_NOT_FOUND) {
+    refused = FailWith(INVALID_HANDLE_VALUE, err, BankStep::kOpen);
+    return INVALID_HANDLE_VALUE;
+  }
 
   file = CreateFileA(kBankName, GENERIC_READ, FILE_SHARE_READ, nullptr, CREATE_NEW,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
   err = GetLastError();
   // The name exists yet opens nothing: a link that leads nowhere.
-  if (err == ERROR_FILE_EXISTS)
-    Fail(INVALID_HANDLE_VALUE, kAccessError, BankFailPlace::kCreate,
-         Text(kBankName) + ": a link to a file that does not exist");
-  FailWith(INVALID_HANDLE_VALUE, err, BankFailPlace::kCreate);
+  refused = err == ERROR_FILE_EXISTS
+                ? Fail(INVALID_HANDLE_VALUE, kAccessError, BankStep::kCreate,
+                       Text(kBankName) + ": a link to a file that does not exist")
+                : FailWith(INVALID_HANDLE_VALUE, err, BankStep::kCreate);
+  return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-Text ReadBankFile() {
-  HANDLE file = OpenBank();
+BankFile WindowsSystem::ReadBankFile(size_t most) {
+  BankFile bank;
+  HANDLE file = OpenBank(bank);
+  if (file == INVALID_HANDLE_VALUE) return bank;
   if (GetFileType(file) != FILE_TYPE_DISK)
-    Fail(file, kAccessError, BankFailPlace::kStat, Text(kBankName) + ": Not a file on a disk");
+    return Fail(file, kAccessError, BankStep::kStat, Text(kBankName) + ": Not a file on a disk");
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size)) FailWith(file, GetLastError(), BankFailPlace::kStat);
+  if (!GetFileSizeEx(file, &size)) return FailWith(file, GetLastError(), BankStep::kStat);
   // Decided from the size alone, so a huge file costs nothing.
-  if (size.QuadPart > static_cast<LONGLONG>(kLongestBankText))
-    Fail(file, kIllegalCall, BankFailPlace::kSize,
-         Text(kBankName) + ": File too large: " + std::to_string(size.QuadPart) +
-             " bytes; a bank holds at most " + std::to_string(kLongestBank));
+  if (size.QuadPart > static_cast<LONGLONG>(most))
+    return Fail(file, kIllegalCall, BankStep::kSize,
+                Text(kBankName) + ": File too large: " + std::to_string(size.QuadPart) + " bytes");
 
-  Text text(static_cast<size_t>(size.QuadPart), '\0');
-  if (!text.empty()) {
+  bank.bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+  if (!bank.bytes.empty()) {
     DWORD got = 0;
-    if (!ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr))
-      FailWith(file, GetLastError(), BankFailPlace::kRead);
+    if (!ReadFile(file, bank.bytes.data(), static_cast<DWORD>(bank.bytes.size()), &got, nullptr))
+      return FailWith(file, GetLastError(), BankStep::kRead);
   }
   CloseHandle(file);
-  return text;
+  return bank;
 }

@@ -57,6 +57,10 @@ TEST(Viewport, CentredAndThenOnlyTheRunsThatChanged) {
   view.Take(grid);
   EXPECT_EQ(Steps(view.Update({81, 30})),
             (std::vector<std::string>{"cells 4,24 AB", "cells 4,27 .", "cells 11,59 Z"}));
+
+  grid.cells[2][7].color = 7;  // and back: what is shown keeps the colour too
+  view.Take(grid);
+  EXPECT_EQ(Steps(view.Update({81, 30})), (std::vector<std::string>{"cells 4,27 ."}));
 }
 
 TEST(Viewport, ForgetAndANewSizePaintEverythingAgain) {

@@ -396,31 +396,6 @@ TEST(TerminalDevice, ReadOutsideFullScreen) {
   EXPECT_TRUE(SameModes(Modes(*child), child->TermiosAtStart()));
 }
 
-TEST(TerminalDevice, PlainOutput) {
-  struct {
-    const char* locale;
-    bool redirected;
-    std::string want;
-  } cases[] = {
-      {"C.UTF-8", false, "\xe2\x95\x90\xe2\x98\xba" "A\r\n"},  // ═☺A, the tty adds the CR
-      {"C", false, "=oA\r\n"},
-      {"C.UTF-8", true, "\xcd\x01" "A\r\n"},
-  };
-  for (const auto& c : cases) {
-    auto child = Start({.locale = c.locale}, [redirected = c.redirected](int report) {
-      if (redirected) dup2(report, STDOUT_FILENO);
-      TerminalDevice device;
-      device.WritePlain("\xcd\x01", false);
-      device.WritePlain("A", true);
-    });
-    ASSERT_TRUE(child);
-    EXPECT_EQ(WaitExit(*child), 0);
-    Settle(*child);
-    EXPECT_EQ(c.redirected ? child->Reported() : child->Output(), c.want)
-        << c.locale << c.redirected;
-  }
-}
-
 // Box glyphs as Unicode in UTF-8; outside it, the terminal's line drawing
 // and ASCII stand-ins, never a raw byte.
 TEST(TerminalDevice, GlyphsInEachLocale) {

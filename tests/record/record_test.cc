@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "record/record.h"
-#include "record/record_file.h"
+#include "system/system.h"
 #include "support/files.h"
 #include "support/screen_text.h"
 
@@ -177,8 +177,42 @@ TEST(RecordLine, TimeAndBank) {
   EXPECT_EQ(BankIdentity("a"), "af63dc4c8601ec8c");
   EXPECT_EQ(BankIdentity("foobar"), "85944171f73967e8");
   FinishedGame game;
+  ScriptedSystem system;
+  UseSystem(&system);
   EXPECT_TRUE(ReadRecordLine(
       "1 " + LocalTimeStamp() + " won CRANE CRANE " + BankIdentity("CRANE"), game));
+  UseSystem(nullptr);
+}
+
+// The stamp of the system's instant, 2027-01-05 12:00 UTC, as TZ has it.
+TEST(RecordLine, StampOfTheSystemsInstant) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the zone is node's";
+#endif
+  ScriptedSystem system;
+  UseSystem(&system);
+  const std::optional<std::string> old_tz =
+      std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+  const struct {
+    const char* tz;
+    Text when;
+  } zones[] = {
+      {"UTC0", "2027-01-05T12:00:00+00:00"},
+      {"IST-5:30", "2027-01-05T17:30:00+05:30"},
+      {"<-0930>9:30", "2027-01-05T02:30:00-09:30"},
+      {"<+1345>-13:45", "2027-01-06T01:45:00+13:45"},
+  };
+  for (const auto& zone : zones) {
+    setenv("TZ", zone.tz, 1);
+    tzset();
+    EXPECT_EQ(LocalTimeStamp(), zone.when) << zone.tz;
+  }
+  if (old_tz)
+    setenv("TZ", old_tz->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  UseSystem(nullptr);
 }
 
 // The game to share is the last one that can be read, wherever the text

@@ -1,12 +1,13 @@
-// The record in the page's local storage, under the key zenkapur.record: the
+// The record in the page's local storage, under kRecordStorageKey: the
 // same lines a file holds, in one string. An append reads the key and writes
 // it back, so pages of the site open at once take turns under a lock of the
 // browser's (Web Locks). Each tab keeps a copy of the storage that the
 // browser brings up to date a moment after another tab's write, so a tab
 // that took the lock next may still append to a copy without the other's
 // line, and drop it. So each page also keeps its own lines under a key of
-// its own (zenkapur.record.<page>), which no other page writes, and the
-// record is read with any line of those that it lacks at its end: a game
+// its own (the key, a dot and the page's name), which no other page writes,
+// and the record is read with any line of those that it lacks at its end,
+// joined to it as an append would join them: a game
 // ended in two tabs at one moment keeps both lines. A browser without Web
 // Locks appends at once, and relies on those keys alone.
 // Storage that is refused or full (a private window, storage turned off)
@@ -14,28 +15,33 @@
 // page is told of each line kept, so that it shows the figures again.
 #include <emscripten.h>
 
-#include "display/console/browser/browser_page.h"
-#include "record/record_file.h"
+#include <algorithm>
+
+#include "record/record.h"
+#include "system/browser/browser_system.h"
 
 namespace {
 
-constexpr char kWhere[] = "the page's local storage (zenkapur.record)";
+const Text kWhere = Text("the page's local storage (") + kRecordStorageKey + ")";
 
 // clang-format off
 // Whether the record ends in a line end, as RecordAppendBytes wants its last
 // byte (10, or 0 for anything else); -1 where there is none, -2 where the
 // storage is refused.
-EM_JS(int, StorageLastByte, (), {
+EM_JS(int, StorageLastByte, (const char* key), {
   try {
-    const old = localStorage.getItem("zenkapur.record") || "";
+    const old = localStorage.getItem(UTF8ToString(key)) || "";
     return old.length === 0 ? -1 : old.endsWith("\n") ? 10 : 0;
   } catch (error) {
     return -2;
   }
 });
-EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
-  const key = "zenkapur.record";
-  const text = UTF8ToString(line, length);
+// `bytes` go to the record, `line` to the page's own key.
+EM_ASYNC_JS(int, StorageAppend, (const char* record_key, const char* bytes, int bytes_length,
+                                 const char* line, int line_length), {
+  const key = UTF8ToString(record_key);
+  const text = UTF8ToString(bytes, bytes_length);
+  const own_line = UTF8ToString(line, line_length);
   const journal = globalThis.zenkapurJournal ||
       (globalThis.zenkapurJournal = key + "." + Date.now().toString(36) + Math.random().toString(36).slice(2, 8));
   // The page's own key first: another page that sees the record change has
@@ -43,7 +49,7 @@ EM_ASYNC_JS(int, StorageAppend, (const char* line, int length), {
   const append = () => {
     const own = localStorage.getItem(journal) || "";
     try {
-      localStorage.setItem(journal, own + (text.startsWith("\n") ? text.slice(1) : text));
+      localStorage.setItem(journal, own + own_line);
     } catch (error) {}  // in the record all the same
     try {
       localStorage.setItem(key, (localStorage.getItem(key) || "") + text);
@@ -69,13 +75,15 @@ EM_JS(int, StorageRefusal, (), {
     return error && error.name === "QuotaExceededError" ? 1 : 2;  // else SecurityError
   }
 });
-// The record's length in UTF-8 bytes; -1 where there is none, -2 where the
-// storage is refused. Its bytes wait for StorageCopy, so that the record is
-// read and encoded once.
-EM_JS(double, StorageLength, (), {
+// The record's length in UTF-8 bytes (0 where only pages' own lines are
+// kept); -1 where there is none, -2 where the storage is refused. Its bytes,
+// and the lines of the pages' own keys that it lacks, wait for StorageCopy
+// and StorageLacking, so that the record is read and encoded once.
+EM_JS(double, StorageLength, (const char* record_key), {
   try {
-    const key = "zenkapur.record";
-    let text = localStorage.getItem(key);
+    const key = UTF8ToString(record_key);
+    const text = localStorage.getItem(key);
+    let dropped = "";
     const journals = [];
     for (let i = 0; i < localStorage.length; ++i)
       if (localStorage.key(i).startsWith(key + ".")) journals.push(localStorage.key(i));
@@ -89,70 +97,82 @@ EM_JS(double, StorageLength, (), {
       const inPages = new Map();
       for (const journal of journals.sort())
         Count(localStorage.getItem(journal) || "", inPages);
-      let dropped = "";
       inPages.forEach((count, line) => {
         for (let n = inRecord.get(line) || 0; n < count; ++n) dropped += line + "\n";
       });
-      if (dropped) text = (text || "") + (text && !text.endsWith("\n") ? "\n" : "") + dropped;
     }
-    Module.zenkapurRecordBytes = text === null ? null : new TextEncoder().encode(text);
-    return text === null ? -1 : Module.zenkapurRecordBytes.length;
+    Module.zenkapurRecordBytes = new TextEncoder().encode(text || "");
+    Module.zenkapurLackingBytes = new TextEncoder().encode(dropped);
+    return text === null && !dropped ? -1 : Module.zenkapurRecordBytes.length;
   } catch (error) {
     return -2;
   }
 });
-// The last `length` bytes of what StorageLength read into `out`.
-EM_JS(void, StorageCopy, (char* out, int length), {
+// The record's last byte as StorageLength read it, -1 for none; its bytes
+// from `from` into `out`, and then none are kept.
+EM_JS(int, StorageRecordLastByte, (), {
+  const bytes = Module.zenkapurRecordBytes;
+  return bytes && bytes.length > 0 ? bytes[bytes.length - 1] : -1;
+});
+EM_JS(void, StorageCopy, (char* out, double from), {
   const bytes = Module.zenkapurRecordBytes || new Uint8Array(0);
   Module.zenkapurRecordBytes = null;
-  HEAPU8.set(bytes.subarray(Math.max(0, bytes.length - length)), out);
+  HEAPU8.set(bytes.subarray(from), out);
 });
-EM_JS(void, LocalTime, (int* fields), {
-  const now = new Date();
-  HEAP32.set([now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds(), Math.round(-now.getTimezoneOffset() * 60)], fields >> 2);
+// The pages' own lines that the record lacks, as StorageLength found them:
+// their length, then their bytes into `out`.
+EM_JS(int, StorageLackingLength, (), {
+  return Module.zenkapurLackingBytes ? Module.zenkapurLackingBytes.length : 0;
 });
+EM_JS(void, StorageLacking, (char* out), {
+  HEAPU8.set(Module.zenkapurLackingBytes || new Uint8Array(0), out);
+  Module.zenkapurLackingBytes = null;
+});
+// The page is told of a line kept (recorded() of the page protocol,
+// display/console/browser/browser_page.h).
+EM_JS(void, JsRecorded, (), { Module.zenkapurPage.recorded(); });
 // clang-format on
 
 }  // namespace
 
-Text LocalTimeStamp() {
-  int f[7];
-  LocalTime(f);
-  return TimeStamp(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
-}
-
-bool AppendToRecord(std::string_view line, RecordPlace* refused) {
-  const int last = StorageLastByte();
+bool BrowserSystem::AppendToRecord(std::string_view line, RecordPlace* refused) {
+  const int last = StorageLastByte(kRecordStorageKey);
   // The page's storage holds text: its last character stands for the byte,
   // and is a line end or not just as one.
   const Text bytes = RecordAppendBytes(line, last == -1 ? 0 : 1, last);
-  if (last != -2 && StorageAppend(bytes.data(), static_cast<int>(bytes.size())) != 0) {
-    PageRecorded();
+  if (last != -2 && StorageAppend(kRecordStorageKey, bytes.data(), static_cast<int>(bytes.size()),
+                                  line.data(), static_cast<int>(line.size())) != 0) {
+    JsRecorded();
     return true;
   }
   if (refused != nullptr) *refused = {kWhere, "the page may keep nothing", ""};
   return false;
 }
 
-void SettleRecord() {}
+void BrowserSystem::SettleRecord() {}
 
-RecordContents ReadRecord() {
+RecordContents BrowserSystem::ReadRecord() {
   RecordContents contents;
   contents.place.where = kWhere;
   const int refusal = StorageRefusal();
   if (refusal != 0)
     contents.place.refused = refusal == 1 ? "the browser's local storage for this site is full"
                                           : "the browser refuses this site local storage";
-  const double length = StorageLength();
+  const double length = StorageLength(kRecordStorageKey);
   if (length < 0) {
-    contents.place.note = length == -1 ? kNoGameKept : "not read: the page may keep nothing";
+    contents.place.note = length == -1 ? kNoGameKept : NotReadNote("the page may keep nothing");
     return contents;
   }
-  const int64_t start = RecordReadStart(static_cast<int64_t>(length));
+  const auto size = static_cast<int64_t>(length);
+  Text lacking(static_cast<size_t>(StorageLackingLength()), '\0');
+  StorageLacking(lacking.data());
+  const Text joined = lacking.empty() ? Text() : RecordAppendBytes(lacking, size, StorageRecordLastByte());
+  const int64_t start = RecordReadStart(size + static_cast<int64_t>(joined.size()));
   contents.cut = start > 0;
   if (contents.cut) contents.place.note = CutRecordNote();
-  contents.text.resize(static_cast<size_t>(static_cast<int64_t>(length) - start));
-  StorageCopy(contents.text.data(), static_cast<int>(contents.text.size()));
+  const int64_t from = std::min(start, size);
+  contents.text.resize(static_cast<size_t>(size - from));
+  StorageCopy(contents.text.data(), static_cast<double>(from));
+  contents.text += joined.substr(static_cast<size_t>(start - from));
   return contents;
 }

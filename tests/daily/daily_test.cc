@@ -100,7 +100,7 @@ class Daily : public ScratchDirTest {
       for (size_t i = 0; i < key.size(); ++i) device.PressAfter(i == 0 ? 1 : 0.05, key.substr(i, 1));
     }
     ResetConsole();
-    device.plain.clear();
+    system.plain.clear();
     device.opens = 0;
     const char* const argv[] = {"zenkapur", tail.c_str()};
     try {
@@ -154,7 +154,22 @@ TEST_F(Daily, PlaysTheDaysWordFirstThenDrawsAtRandom) {
   EXPECT_EQ(Fields(lines[1]), "1 won RADIO RADIO " + id);
   EXPECT_EQ(captions, (std::vector<Text>{"", "Word of the day #5", ""}));
   // Once the program has ended, the day's summary on the ordinary screen.
-  EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+  EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+}
+
+// The day's summary left for the end, as the output shows it: as /share's.
+TEST_F(Daily, TheDaysSummaryAsTheOutputShowsIt) {
+  const struct {
+    bool utf8;
+    int64_t day;
+    std::string marks;
+  } cases[] = {{true, 5, "🟩🟩🟩🟩🟩"}, {false, 6, "#####"}};
+  for (const auto& c : cases) {
+    system.utf8 = c.utf8;
+    system.unix_time = kDay5Noon + (c.day - 5) * 86400;
+    ASSERT_EQ(Play("/daily", {DayWord(kBank, c.day)}), 0);
+    EXPECT_EQ(system.plain, "ZenKAPur #" + std::to_string(c.day) + " 1/6\n" + c.marks + "\n") << c.utf8;
+  }
 }
 
 // Nothing on the screen tells the day's game from any other.
@@ -216,7 +231,7 @@ TEST_F(Daily, TailsAndWhatTheyPlay) {
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(lines.size(), 1u) << c.tail;
     EXPECT_EQ(Fields(lines[0]), Text(c.version) + " " + c.game + " " + id + c.after) << c.tail;
-    EXPECT_EQ(device.plain, c.plain) << c.tail;
+    EXPECT_EQ(system.plain, c.plain) << c.tail;
     EXPECT_EQ(Palette.ColorAbsent, kColorPalette.ColorAbsent) << c.tail;
   }
 }
@@ -226,7 +241,7 @@ TEST_F(Daily, AnOrdinaryGameIsNoDay) {
   ASSERT_EQ(Play("", {"crane"}), 0);
   ASSERT_EQ(RecordLines().size(), 1u);
   EXPECT_EQ(Fields(RecordLines()[0]), "1 won CRANE CRANE " + BankIdentity(kBank));
-  EXPECT_EQ(device.plain, "") << "only a day's word leaves its summary";
+  EXPECT_EQ(system.plain, "") << "only a day's word leaves its summary";
   EXPECT_EQ(device.caption, "");
 }
 
@@ -234,17 +249,17 @@ TEST_F(Daily, AnOrdinaryGameIsNoDay) {
 // time to the next word, on the ordinary screen, the screen never taken.
 TEST_F(Daily, AFinishedDayPlaysNothing) {
   ASSERT_EQ(Play("/daily", {"crane", "world"}), 0);
-  device.unix_time = kDay5Noon + 3 * 3600 + 1;  // 15:00:01
+  system.unix_time = kDay5Noon + 3 * 3600 + 1;  // 15:00:01
   EXPECT_EQ(Run(" /DAILY", {}), 0);
   EXPECT_EQ(device.opens, 0);
   std::string want =
       "The word of the day #5 is done: won at try 2.\n\nZenKAPur #5 2/6\n⬛🟨⬛⬛⬛\n🟩🟩🟩🟩🟩\n\n";
   if (ZonesApply()) want += "The next word comes in 9 h.\n";
-  EXPECT_EQ(device.plain.substr(0, want.size()), want);
+  EXPECT_EQ(system.plain.substr(0, want.size()), want);
   EXPECT_EQ(RecordLines().size(), 1u);
 
   // The next day plays its own word.
-  device.unix_time = kDay5Noon + 12 * 3600;  // 2027-01-06 00:00 UTC
+  system.unix_time = kDay5Noon + 12 * 3600;  // 2027-01-06 00:00 UTC
   if (ZonesApply()) {
     ASSERT_EQ(GiveUp("/daily"), 0);
     EXPECT_EQ(End(), "  The word was RADIO");
@@ -262,18 +277,18 @@ TEST_F(Daily, TheTimeToTheNextWord) {
   } cases[] = {{0, "12 h"}, {11 * 3600 + 59 * 60 + 59, "1 min"}, {11 * 3600 + 15 * 60, "45 min"},
                {-11 * 3600 - 1800, "23 h 30 min"}, {-12 * 3600, "24 h"}};
   for (const auto& c : cases) {
-    device.unix_time = kDay5Noon + c.after_noon;
+    system.unix_time = kDay5Noon + c.after_noon;
     EXPECT_EQ(Run("/daily", {}), 0);
-    EXPECT_NE(device.plain.find("The next word comes in " + std::string(c.left) + ".\n"),
+    EXPECT_NE(system.plain.find("The next word comes in " + std::string(c.left) + ".\n"),
               std::string::npos)
-        << device.plain;
+        << system.plain;
   }
 }
 
 TEST_F(Daily, ADayLeftUnfinishedPlaysAgain) {
   EXPECT_EQ(Run("/daily", {"x", "wor", key_texts::kCtrlC}), 0);
   EXPECT_EQ(RecordLines().size(), 0u) << "nothing kept";
-  EXPECT_EQ(device.plain, "");
+  EXPECT_EQ(system.plain, "");
   ASSERT_EQ(GiveUp("/daily"), 0);
   EXPECT_EQ(device.opens, 1);
   EXPECT_EQ(End(), "  The word was WORLD");
@@ -310,8 +325,8 @@ TEST_F(Daily, ADayIsDoneForItsBankAlone) {
     WriteBank(c.bank);
     EXPECT_EQ(Run("/daily", {}), 0);
     EXPECT_EQ(device.opens, 0);
-    EXPECT_TRUE(device.plain.starts_with("The word of the day #5 is done: " + std::string(c.result) + ".\n"))
-        << device.plain;
+    EXPECT_TRUE(system.plain.starts_with("The word of the day #5 is done: " + std::string(c.result) + ".\n"))
+        << system.plain;
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -328,11 +343,11 @@ TEST_F(Daily, ABankThatCannotBeReadIsReportedAsForAnyGame) {
   std::filesystem::remove(dir + "/WORDS.DAT");
   std::filesystem::create_directory(dir + "/WORDS.DAT");
   EXPECT_EQ(Run("", {"x"}), 255);
-  const std::string plain = device.plain, screen = ScreenAsText();
+  const std::string plain = system.plain, screen = ScreenAsText();
   ASSERT_NE(plain.find(" in module ZENKAPUR at address "), std::string::npos) << plain;
   EXPECT_EQ(Run("/daily", {"x"}), 255);
   EXPECT_EQ(device.opens, 1);
-  EXPECT_EQ(device.plain, plain);
+  EXPECT_EQ(system.plain, plain);
   EXPECT_EQ(ScreenAsText(), screen);
 }
 
@@ -359,7 +374,7 @@ TEST_F(Daily, ADayNotKeptSaysItCanBePlayedAgain) {
 TEST_F(Daily, AnEmptyBankFailsAsAnyFirstGame) {
   WriteBank("ABCD");
   EXPECT_EQ(Run("/daily", {"x", "x"}), 255);
-  EXPECT_EQ(device.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
+  EXPECT_EQ(system.plain, "\nNo words in WORDS.DAT in module ZENKAPUR at address 0002:01A0\n");
   EXPECT_EQ(RecordLines().size(), 0u);
 }
 
@@ -387,7 +402,7 @@ TEST_F(Daily, LocalMidnightAndZones) {
   };
   for (const Case& c : cases) {
     Zone(c.tz);
-    device.unix_time = c.at;
+    system.unix_time = c.at;
     const LocalDate date = LocalDateNow();
     EXPECT_EQ(DayNumber(date.year, date.month, date.day), c.day) << c.tz << " " << c.at;
     EXPECT_EQ(date.seconds_left, c.seconds_left) << c.tz << " " << c.at;
@@ -401,7 +416,7 @@ TEST_F(Daily, LocalMidnightAndZones) {
 TEST_F(Daily, TheNextWordOnADayOfSummerTime) {
   if (!ZonesApply()) GTEST_SKIP() << "the zone is node's";
   Zone("CET-1CEST,M3.5.0,M10.5.0/3");
-  device.unix_time = 1806188400;  // 2027-03-28 00:00 CET, an hour lost at 02:00
+  system.unix_time = 1806188400;  // 2027-03-28 00:00 CET, an hour lost at 02:00
   EXPECT_EQ(LocalDateNow().seconds_left, 23 * 3600);
 }
 
@@ -518,17 +533,17 @@ TEST(ShareText, EachResultInUnicodeAndAscii) {
 // /share prints the last finished game, as the locale shows it.
 TEST_F(Daily, ShareAfterALossAndAGiveUp) {
   EXPECT_EQ(Run("/share", {}), 0);
-  EXPECT_EQ(device.plain, "No finished game to share yet.\n");
+  EXPECT_EQ(system.plain, "No finished game to share yet.\n");
   ASSERT_EQ(Play("/daily", {"crane", "house", "level", "radio", "house", "level"}), 0);
   EXPECT_EQ(Run("/SHARE", {}), 0);
   EXPECT_EQ(device.opens, 0);
-  EXPECT_EQ(device.plain,
+  EXPECT_EQ(system.plain,
             "ZenKAPur #5 X/6\n⬛🟨⬛⬛⬛\n⬛🟩⬛⬛⬛\n🟨⬛⬛⬛🟨\n🟨⬛🟨⬛🟨\n⬛🟩⬛⬛⬛\n🟨⬛⬛⬛🟨\n");
   device.fractions = {0.25f};
   ASSERT_EQ(Run("", {"x", "crane\r", key_texts::kEsc, "y", "n"}), 0);
-  device.utf8 = false;
+  system.utf8 = false;
   EXPECT_EQ(Run("/share", {}), 0);
-  EXPECT_EQ(device.plain, "ZenKAPur given up after 1 try\n....#\n");
+  EXPECT_EQ(system.plain, "ZenKAPur given up after 1 try\n....#\n");
 }
 
 // A week of words of the day: won, lost, missed, won, won; then /stats and
@@ -546,15 +561,15 @@ TEST_F(Daily, AWeekOfDays) {
   };
   for (size_t d = 0; d < days.size(); ++d) {
     if (days[d].empty()) continue;
-    device.unix_time = noon + static_cast<int64_t>(d) * 86400;
+    system.unix_time = noon + static_cast<int64_t>(d) * 86400;
     ASSERT_EQ(Play("/daily", days[d]), 0) << "day " << d + 1;
   }
-  EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+  EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
   EXPECT_EQ(Run("/stats", {}), 0);
-  std::istringstream stats(device.plain);
+  std::istringstream stats(system.plain);
   std::vector<std::string> lines;
   for (std::string line; std::getline(stats, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 22u) << device.plain;
+  ASSERT_EQ(lines.size(), 22u) << system.plain;
   lines.erase(lines.begin() + 20);  // where the record is
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Games played         4", "Won                  3 (75%)",
@@ -569,12 +584,12 @@ TEST_F(Daily, AWeekOfDays) {
                        "Won at try 5  0", "Won at try 6  0",
                        "Not won       #################### 1 (lost 1, given up 0)", "",
                        "Lines not understood: 0"}))
-      << device.plain;
+      << system.plain;
   EXPECT_EQ(Run("/share", {}), 0);
-  EXPECT_EQ(device.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
+  EXPECT_EQ(system.plain, "ZenKAPur #5 1/6\n🟩🟩🟩🟩🟩\n");
   EXPECT_EQ(Run("/daily", {}), 0);
   EXPECT_EQ(device.opens, 0);
-  EXPECT_EQ(device.plain.substr(0, 46), "The word of the day #5 is done: won at try 1.\n");
+  EXPECT_EQ(system.plain.substr(0, 46), "The word of the day #5 is done: won at try 1.\n");
 }
 
 }  // namespace

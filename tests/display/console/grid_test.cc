@@ -120,20 +120,20 @@ TEST_F(ScriptedTest, OutputBeforeTextModeIsOrdinaryLines) {
   PutText("ab");
   PutLine("c");
   PutLine("");
-  EXPECT_EQ(device.plain, "abc\n\n");
+  EXPECT_EQ(system.plain, "abc\n\n");
   EXPECT_EQ(device.opens, 0);
 }
 
 TEST_F(ScriptedTest, NoDisplayIsAFailureReport) {
   device.open_result = false;
-  device.redirected = true;
+  system.redirected = true;
   try {
     SetTextMode();
     FAIL() << "SetTextMode returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 255);
   }
-  EXPECT_EQ(device.plain, "\nIllegal function call in module ZENKAPUR at address 0004:0010\n");
+  EXPECT_EQ(system.plain, "\nIllegal function call in module ZENKAPUR at address 0004:0010\n");
 }
 
 TEST_F(ScriptedTest, FailureReportOnTheScreenWaitsForAKey) {
@@ -151,7 +151,7 @@ TEST_F(ScriptedTest, FailureReportOnTheScreenWaitsForAKey) {
   EXPECT_THROW(FailureReport("Path not found", FailPlace{0x0002'0120}), ProgramExit);
   EXPECT_NEAR(device.Clock() - start, 0.5 + 2 * kClockStep, 1e-9);
   EXPECT_EQ(device.closes, 1);
-  EXPECT_EQ(device.plain, "\nPath not found in module ZENKAPUR at address 0002:0120\n");
+  EXPECT_EQ(system.plain, "\nPath not found in module ZENKAPUR at address 0002:0120\n");
   EXPECT_EQ(ScreenRowText(2).substr(0, 14), "Path not found");
   EXPECT_EQ(ScreenRowText(5).substr(0, 31), "Hit any key to return to system");
 }

@@ -68,6 +68,8 @@ const RecordCase kCases[] = {
     {"Alt+Esc without a character, no PC key", Down(kEscape, 0x01, 0, kAlt), {}},
     {"Tab", Down(kTab, 0x0F, u'\t'), {"\t"}},
     {"Shift+Tab", Down(kTab, 0x0F, u'\t', kShift), {Scan(15)}},
+    {"Ctrl+Shift+Tab is a tab, as in a browser", Down(kTab, 0x0F, u'\t', kCtrl | kShift), {"\t"}},
+    {"Alt+Shift+Tab is Alt+Tab", Down(kTab, 0x0F, u'\t', kShift | kAlt), {Scan(165)}},
     {"Space", Down(kSpace, 0x39, u' '), {" "}},
 
     // F1 and its three forms; two modifiers: Alt wins, then Ctrl.

@@ -9,7 +9,6 @@
 // O_APPEND descriptor: the kernel puts it whole at the end, whoever else
 // appends.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -25,7 +24,8 @@
 #include <ctime>
 #include <string>
 
-#include "record/record_file.h"
+#include "record/record.h"
+#include "system/posix/posix_system.h"
 
 namespace {
 
@@ -308,16 +308,8 @@ std::string WhyNoGameCanBeKept(const Where& where, const Found& found, int64_t a
 
 }  // namespace
 
-Text LocalTimeStamp() {
-  const time_t now = time(nullptr);
-  struct tm local;
-  if (localtime_r(&now, &local) == nullptr) return "";
-  return TimeStamp(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                   local.tm_min, local.tm_sec, static_cast<int>(local.tm_gmtoff));
-}
-
-bool AppendToRecord(std::string_view line, RecordPlace* refused) {
-  SettleRecord();
+bool PosixSystem::AppendToRecord(std::string_view line, RecordPlace* refused) {
+  PosixSystem::SettleRecord();
   const Where where = Locate();
   RecordPlace why{where.file, where.why, ""};
   const auto refuse = [&](std::string note) {
@@ -365,17 +357,17 @@ bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   char last = '\n';
   const bool known = info.st_size == 0 || pread(fd, &last, 1, info.st_size - 1) == 1;
   const std::string bytes = RecordAppendBytes(line, info.st_size, known ? last : -1);
-  // Past a file size limit the write fails with EFBIG instead of the
-  // signal's ending the game.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
   ssize_t written;
-  do {
-    written = write(fd, bytes.data(), bytes.size());
-  } while (written < 0 && errno == EINTR);
-  const int err = errno;
-  sigaction(SIGXFSZ, &old, nullptr);
+  int err;
+  {
+    // Past a file size limit the write fails with EFBIG instead of the
+    // signal's ending the game.
+    const FileSizeLimitGuard guard;
+    do {
+      written = write(fd, bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    err = errno;
+  }
   if (written != static_cast<ssize_t>(bytes.size())) {
     // A short write (a full disk) leaves a torn line, which the next
     // append ends first; nothing is written after it.
@@ -392,7 +384,7 @@ bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   return true;
 }
 
-void SettleRecord() {
+void PosixSystem::SettleRecord() {
   if (gPending >= 0) fsync(gPending);
   // A new file's name is durable only once its folder is.
   if (gPendingFolder >= 0) fsync(gPendingFolder);
@@ -400,7 +392,7 @@ void SettleRecord() {
   Close(gPendingFolder);
 }
 
-RecordContents ReadRecord() {
+RecordContents PosixSystem::ReadRecord() {
   RecordContents contents;
   const Where where = Locate();
   RecordPlace& place = contents.place;
@@ -416,16 +408,16 @@ RecordContents ReadRecord() {
     place.note = kNoGameKept;
     place.refused = cannot;
   } else if (found.unreadable) {
-    place.note = "not read: " + found.why;
+    place.note = NotReadNote(found.why);
     place.refused = cannot;
   } else if (!found.why.empty()) {
     // Whatever it is, it is neither read nor written.
-    place.note = "not read or written: " + found.why;
+    place.note = NotReadOrWrittenNote(found.why);
   } else {
     const int64_t size = found.info.st_size;
     const int64_t start = RecordReadStart(size);
     if (!ReadFrom(found.fd, start, static_cast<size_t>(size - start), contents.text)) {
-      place.note = std::string("not read: ") + std::strerror(errno);
+      place.note = NotReadNote(std::strerror(errno));
       contents.text.clear();
     } else if (start > 0) {
       contents.cut = true;

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "bank/bank.h"
-#include "bank/bank_file.h"
+#include "system/posix/posix_system.h"
 
 namespace {
 
@@ -41,10 +40,13 @@ const char* FailureText(int err) {
   }
 }
 
-[[noreturn]] void Fail(int fd, std::string_view text, FailPlace place, const Text& reason) {
+BankFile Fail(int fd, const char* text, BankStep step, const Text& reason) {
   if (fd >= 0) close(fd);
-  LeaveFailureReason(reason);
-  FailureReport(text, place);
+  BankFile refused;
+  refused.failed = step;
+  refused.text = text;
+  refused.reason = reason;
+  return refused;
 }
 
 // Removed while we are in it; a folder that only takes no new names (/proc)
@@ -54,14 +56,14 @@ bool FolderGone() {
   return stat(".", &here) != 0 || here.st_nlink == 0;
 }
 
-[[noreturn]] void FailWith(int fd, int err, FailPlace place) {
+BankFile FailWith(int fd, int err, BankStep step) {
   const char* text = FailureText(err);
   Text reason = Text(kBankName) + ": " + std::strerror(err);
-  if (place == BankFailPlace::kCreate) {
+  if (step == BankStep::kCreate) {
     reason = err == ENOENT && FolderGone() ? Text("cannot create ") + kBankName + ": the current folder no longer exists"
                                            : "cannot create " + reason;
   }
-  Fail(fd, text, text == kPathNotFound ? BankFailPlace::kPath : place, reason);
+  return Fail(fd, text, text == kPathNotFound ? BankStep::kPath : step, reason);
 }
 
 // Why a name that opens is still no bank.
@@ -81,44 +83,53 @@ Text WhereTheLinkLeads() {
          ", which does not exist";
 }
 
-int OpenBank() {
+// The bank's descriptor, or -1 with what was refused.
+int OpenBank(BankFile& refused) {
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   for (;;) {
     int fd = open(kBankName, kFlags);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
-    if (errno != ENOENT) FailWith(-1, errno, BankFailPlace::kOpen);
+    if (errno != ENOENT) {
+      refused = FailWith(-1, errno, BankStep::kOpen);
+      return -1;
+    }
 
     fd = open(kBankName, kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     // The name exists yet opens nothing: a link that leads nowhere.
-    if (errno == EEXIST) Fail(-1, kAccessError, BankFailPlace::kCreate, WhereTheLinkLeads());
-    FailWith(-1, errno, BankFailPlace::kCreate);
+    refused = errno == EEXIST ? Fail(-1, kAccessError, BankStep::kCreate, WhereTheLinkLeads())
+                              : FailWith(-1, errno, BankStep::kCreate);
+    return -1;
   }
 }
 
 }  // namespace
 
-Text ReadBankFile() {
-  const int fd = OpenBank();
+BankFile ReadPosixBankFile(size_t most) {
+  BankFile file;
+  const int fd = OpenBank(file);
+  if (fd < 0) return file;
   struct stat info;
-  if (fstat(fd, &info) != 0) FailWith(fd, errno, BankFailPlace::kStat);
-  if (!S_ISREG(info.st_mode)) Fail(fd, kAccessError, BankFailPlace::kStat, NotAFile(info.st_mode));
+  if (fstat(fd, &info) != 0) return FailWith(fd, errno, BankStep::kStat);
+  if (!S_ISREG(info.st_mode)) return Fail(fd, kAccessError, BankStep::kStat, NotAFile(info.st_mode));
   // Decided from the size alone, so a huge or sparse file costs nothing.
-  if (info.st_size > static_cast<off_t>(kLongestBankText))
-    Fail(fd, kIllegalCall, BankFailPlace::kSize,
-         Text(kBankName) + ": " + std::strerror(EFBIG) + ": " + std::to_string(info.st_size) +
-             " bytes; a bank holds at most " + std::to_string(kLongestBank));
+  if (info.st_size > static_cast<off_t>(most))
+    return Fail(fd, kIllegalCall, BankStep::kSize,
+                Text(kBankName) + ": " + std::strerror(EFBIG) + ": " + std::to_string(info.st_size) +
+                    " bytes");
 
-  Text text(static_cast<size_t>(info.st_size), '\0');
-  if (!text.empty()) {
+  file.bytes.assign(static_cast<size_t>(info.st_size), '\0');
+  if (!file.bytes.empty()) {
     ssize_t got;
     do {
-      got = read(fd, text.data(), text.size());
+      got = read(fd, file.bytes.data(), file.bytes.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) FailWith(fd, errno, BankFailPlace::kRead);
+    if (got < 0) return FailWith(fd, errno, BankStep::kRead);
   }
   close(fd);
-  return text;
+  return file;
 }
+
+BankFile PosixSystem::ReadBankFile(size_t most) { return ReadPosixBankFile(most); }

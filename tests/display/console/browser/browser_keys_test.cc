@@ -66,6 +66,8 @@ const KeyCase kCases[] = {
     {"Alt+Esc, no PC key", Down("Escape", kAlt), {}, kBrowsers},
     {"Tab stays the browser's", Down("Tab"), {"\t"}, kBrowsers},
     {"Shift+Tab", Down("Tab", kShift), {Scan(15)}, kBrowsers},
+    {"Ctrl+Shift+Tab is a tab, as on Windows", Down("Tab", kCtrl | kShift), {"\t"}, kBrowsers},
+    {"Alt+Shift+Tab is Alt+Tab", Down("Tab", kShift | kAlt), {Scan(165)}, kBrowsers},
 
     // F1 in its four forms is the help key; two modifiers: Alt wins, then
     // Ctrl. The other function keys stay the browser's.

@@ -11,7 +11,8 @@
 
 #include <string>
 
-#include "record/record_file.h"
+#include "record/record.h"
+#include "system/windows/windows_system.h"
 
 namespace {
 
@@ -116,24 +117,8 @@ OVERLAPPED At(int64_t offset) {
 
 }  // namespace
 
-Text LocalTimeStamp() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  TIME_ZONE_INFORMATION zone;
-  const DWORD kind = GetTimeZoneInformation(&zone);
-  LONG bias = zone.Bias;
-  if (kind == TIME_ZONE_ID_DAYLIGHT)
-    bias += zone.DaylightBias;
-  else if (kind == TIME_ZONE_ID_STANDARD)
-    bias += zone.StandardBias;
-  else if (kind == TIME_ZONE_ID_INVALID)
-    bias = 0;
-  return TimeStamp(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                   static_cast<int>(-bias) * 60);
-}
-
-bool AppendToRecord(std::string_view line, RecordPlace* refused) {
-  SettleRecord();
+bool WindowsSystem::AppendToRecord(std::string_view line, RecordPlace* refused) {
+  WindowsSystem::SettleRecord();
   RecordPlace why;
   const std::wstring folder = RecordFolder(&why.note);
   const auto refuse = [&](std::string note) {
@@ -178,12 +163,12 @@ bool AppendToRecord(std::string_view line, RecordPlace* refused) {
   return true;
 }
 
-void SettleRecord() {
+void WindowsSystem::SettleRecord() {
   if (gPending != INVALID_HANDLE_VALUE) FlushFileBuffers(gPending);
   Close(gPending);
 }
 
-RecordContents ReadRecord() {
+RecordContents WindowsSystem::ReadRecord() {
   RecordContents contents;
   const std::wstring folder = RecordFolder(&contents.place.note);
   if (folder.empty()) return contents;
@@ -191,7 +176,7 @@ RecordContents ReadRecord() {
   contents.place.where = Utf8(path);
 
   if (std::string not_folder = NotTheFolder(folder); !not_folder.empty()) {
-    contents.place.note = "not read or written: " + not_folder;
+    contents.place.note = NotReadOrWrittenNote(not_folder);
     return contents;
   }
   HANDLE file = Open(path, GENERIC_READ, OPEN_EXISTING);
@@ -199,14 +184,14 @@ RecordContents ReadRecord() {
     const DWORD err = GetLastError();
     contents.place.note = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND
                               ? kNoGameKept
-                              : "not read: " + ErrorText(err);
+                              : NotReadNote(ErrorText(err));
     return contents;
   }
   LARGE_INTEGER size;
   std::string reason = NotTheRecord(file);
   if (reason.empty() && !GetFileSizeEx(file, &size)) reason = ErrorText(GetLastError());
   if (!reason.empty()) {
-    contents.place.note = "not read or written: " + reason;
+    contents.place.note = NotReadOrWrittenNote(reason);
   } else {
     const int64_t start = RecordReadStart(size.QuadPart);
     contents.text.resize(static_cast<size_t>(size.QuadPart - start));
