@@ -8,6 +8,7 @@
 
 #include "daily/daily.h"
 #include "e2e/checks.h"
+#include "e2e/day.h"
 
 namespace e2e {
 namespace {
@@ -15,19 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBank = "ABOUTCRANEHOUSELEVELRADIOWORLD";
-
-// Today's number as the game reckons it, from the local calendar.
-int64_t Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-std::string Lower(std::string word) {
-  for (char& ch : word) ch = static_cast<char>(ch - 'A' + 'a');
-  return word;
-}
 
 // Text as the terminal shows it (which adds a CR to each LF) with LF alone.
 std::string Unix(std::string text) {

@@ -8,6 +8,7 @@
 
 #include "daily/daily.h"
 #include "e2e/checks.h"
+#include "e2e/day.h"
 #include "support/files.h"
 
 namespace e2e {
@@ -25,18 +26,6 @@ std::string CartePoutyBank() {
   std::string bank = "CARTE";
   while (bank.size() < 32760) bank += "CRANE";
   return bank + "POUTY";
-}
-
-int64_t Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-std::string Lower(std::string word) {
-  for (char& ch : word) ch = static_cast<char>(ch - 'A' + 'a');
-  return word;
 }
 
 // The record of the session `s`, whose home holds its folder.
