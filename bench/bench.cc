@@ -29,7 +29,6 @@
 
 #include "daily/daily.h"
 #include "record/record.h"
-#include "record/record.h"
 #include "system/posix/posix_system.h"
 #include "support/key_texts.h"
 #include "support/pty/pty_session.h"
@@ -251,6 +250,19 @@ void TypeKey(Session& s, const Program& p, std::string_view key, const std::stri
   if (sample && sample->empty()) *sample = s.Output().substr(before);
 }
 
+// `count` letters typed, each erased again at once: a to z, over again.
+void TypeLetters(Session& s, const Program& p, int count, std::vector<double>& key_ms,
+                 std::vector<double>& key_bytes, std::vector<double>& erase_ms,
+                 std::vector<double>& erase_bytes, std::string* first_key,
+                 std::string* first_erase) {
+  for (int i = 0; i < count; ++i) {
+    const char letter = static_cast<char>('a' + i % 26);
+    TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
+            key_ms, key_bytes, first_key);
+    TypeKey(s, p, keys::kBackspace, " ", erase_ms, erase_bytes, first_erase);
+  }
+}
+
 struct WaitCost {
   double cpu_pct = 0;
   double wakeups = 0;  // a second
@@ -281,12 +293,8 @@ void RunInteractive(const Program& p, const std::string& dir, Figures& f) {
   if (s.Cell(p.echo_row, p.echo_col).ch != " ")
     throw BenchError(p.name + ": the echo cell is not blank");
   const std::optional<double> ran_before = RunTimeNs(s.Pid());
-  for (int i = 0; i < kTypedLetters; ++i) {
-    const char letter = static_cast<char>('a' + i % 26);
-    TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
-            f.key_ms, f.key_bytes, &f.first_key_output);
-    TypeKey(s, p, keys::kBackspace, " ", f.erase_ms, f.erase_bytes, &f.first_erase_output);
-  }
+  TypeLetters(s, p, kTypedLetters, f.key_ms, f.key_bytes, f.erase_ms, f.erase_bytes,
+              &f.first_key_output, &f.first_erase_output);
   const std::optional<double> ran_after = RunTimeNs(s.Pid());
   if (ran_before && ran_after) f.key_cpu_us.push_back((*ran_after - *ran_before) / 1e3 / (2 * kTypedLetters));
   if (const auto rss = ProcStatusField(s.Pid(), "VmRSS")) f.rss_kib.push_back(static_cast<double>(*rss));
@@ -341,12 +349,8 @@ void RunTraced(const Program& p, const std::string& dir, const std::string& stra
   const int before = TracedCalls(trace);
   constexpr int kTracedLetters = 10;
   std::vector<double> ignored_ms, ignored_bytes;
-  for (int i = 0; i < kTracedLetters; ++i) {
-    const char letter = static_cast<char>('a' + i);
-    TypeKey(s, p, std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
-            ignored_ms, ignored_bytes, nullptr);
-    TypeKey(s, p, keys::kBackspace, " ", ignored_ms, ignored_bytes, nullptr);
-  }
+  TypeLetters(s, p, kTracedLetters, ignored_ms, ignored_bytes, ignored_ms, ignored_bytes, nullptr,
+              nullptr);
   f.calls_per_key.push_back(static_cast<double>(TracedCalls(trace) - before) / (2 * kTracedLetters));
   End(p, s, keys::kCtrlC, f);
 }

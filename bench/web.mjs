@@ -149,8 +149,7 @@ try {
     for (let visit = 1; visit <= 5 && newBuildAt === 0; ++visit) {
       if ((await ReturningVisit(profile, served.url)).second) newBuildAt = visit;
     }
-    served.server.closeAllConnections();
-    await new Promise((resolve) => served.server.close(resolve));
+    await served.Close();
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
@@ -246,7 +245,8 @@ async function Emulate(page, condition) {
 // in each condition; and, with round trips slowed, when the page asked for
 // the program, its font and its bank.
 async function AgainstTheFloor(env) {
-  const { server, url } = await Serve(floorSite);
+  const floor = await Serve(floorSite);
+  const { url } = floor;
   try {
     const conditions = [];
     let asked = {}, page = 0;
@@ -286,6 +286,6 @@ async function AgainstTheFloor(env) {
     }
     return { conditions, page, asked, roundTrip: slow.latency };
   } finally {
-    await new Promise((resolve) => server.close(resolve));
+    await floor.Close();
   }
 }

@@ -70,8 +70,10 @@ Text ShownJson(const ScreenGrid& grid) {
                          std::to_string(tile.bottom) + "," + std::to_string(tile.right) + "]")
         .Done();
   });
+  // The box's words are constants: made once.
+  static const Text help = JsonHelp();
   return JsonObject()
-      .Raw("help", shown.help ? JsonHelp() : Text("null"))
+      .Raw("help", shown.help ? help : Text("null"))
       .Field("counter", shown.counter)
       .Raw("board", board)
       .Raw("panel", panel)

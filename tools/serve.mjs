@@ -66,7 +66,14 @@ export function Serve(root, port = 0, host = {}) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+      resolve({
+        server, url: `http://127.0.0.1:${server.address().port}/`,
+        // Kept-alive connections would hold close() open.
+        Close() {
+          server.closeAllConnections();
+          return new Promise((done) => server.close(done));
+        },
+      });
     });
   });
 }

@@ -27,11 +27,11 @@ bool IsAboutSwitch(const Text& tail) {
 }
 
 // Our own switches beside the design's: "/daily" and "/hard", each at
-// most once, in either order, one or more blanks between them. False, both
-// off, for any other tail: the design's meaning for it stands.
-bool ReadOwnSwitches(const Text& tail, bool& daily, bool& hard) {
+// most once, in either order, one or more blanks between them. Both off
+// for any other tail: the design's meaning for it stands.
+void ReadOwnSwitches(const Text& tail, bool& daily, bool& hard) {
   daily = hard = false;
-  if (tail.empty() || tail.back() == ' ') return false;
+  if (tail.empty() || tail.back() == ' ') return;
   size_t at = 0;
   while (at < tail.size()) {
     size_t end = tail.find(' ', at);
@@ -40,13 +40,12 @@ bool ReadOwnSwitches(const Text& tail, bool& daily, bool& hard) {
     bool* seen = word == "/daily" ? &daily : word == "/hard" ? &hard : nullptr;
     if (seen == nullptr || *seen) {
       daily = hard = false;
-      return false;
+      return;
     }
     *seen = true;
     at = tail.find_first_not_of(' ', end);
     if (at == Text::npos) break;
   }
-  return true;
 }
 
 // Finished games the record could not keep, said once the terminal is

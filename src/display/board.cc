@@ -110,17 +110,19 @@ int ShownCounter(const ScreenGrid& grid) {
   const Text left = Cp437(kCounterLeft);
   if (!ShowsAt(grid, row, col, left)) return 0;
   const int at = col + static_cast<int>(left.size());
+  const Text right = Cp437(kCounterRight);
   for (int n = 1; n <= 6; ++n)
-    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, Cp437(kCounterRight)))
+    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, right))
       return n;
   return 0;
 }
 
 bool PanelShown(const ScreenGrid& grid) {
+  const Text corner = Cp437(kTileTop).substr(0, 1);
   for (int n = 0; n < 26; ++n) {
     const CellPlace letter = PanelLetterCell(n);
     if (!ShowsAt(grid, letter.row, letter.col, Text(1, static_cast<char>('A' + n))) ||
-        !ShowsAt(grid, letter.row - 1, letter.col - 1, Cp437(kTileTop).substr(0, 1)))
+        !ShowsAt(grid, letter.row - 1, letter.col - 1, corner))
       return false;
   }
   return true;

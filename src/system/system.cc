@@ -47,6 +47,8 @@ LocalDate LocalDateAt(int64_t unix_time) {
   return date;
 }
 
+int64_t System::UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
+
 LocalDate LocalDateNow() { return LocalDateAt(CurrentSystem().UnixTime()); }
 
 #ifdef SIGXFSZ

@@ -98,7 +98,7 @@ class System {
   virtual double Now() = 0;
   // Seconds since 1970-01-01 00:00 UTC: the one instant of the calendar,
   // whose local date is today's and whose local time stamps the record.
-  virtual int64_t UnixTime() = 0;
+  virtual int64_t UnixTime();
 
   // ---- Storage. The game never needs its record: whatever the system
   // refuses leaves the game as it is, and is said once the game is over and

@@ -350,7 +350,14 @@ TEST_P(Limited, RefusesWithTheReasonOrPlays) {
   if (c.memory != Memory::kNone) {
     AddressSpace space;
     AddressSpaceLimits limits;
-    ASSERT_TRUE(FindLimits(limits, space));
+    // Only the cases at the loader's and the first screen's limits need the search.
+    if (c.memory == Memory::kBetween || c.memory == Memory::kThreeTimesPeak) {
+      const auto measured = MeasureAddressSpace();
+      ASSERT_TRUE(measured) << "the address space could not be measured";
+      space = *measured;
+    } else {
+      ASSERT_TRUE(FindLimits(limits, space));
+    }
     ASSERT_LT(space.rest_kb, space.peak_kb);
     ulimit = MemoryLimit(c.memory, space, limits);
     RecordProperty("ulimit", ulimit);

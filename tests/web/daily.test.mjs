@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  kGiveUp, kPlayAgain, Launch, OpenGame, Screen, StartGame, Status, WaitForEnd, WaitForText,
+  GiveUp, kPlayAgain, Launch, OpenGame, Screen, StartGame, Status, WaitForEnd, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -16,9 +16,9 @@ after(async () => { await env.Close(); });
 
 // The shipped bank's words of 2027-01-01 to 07, from the table every build
 // is held to (tests/support/day_words.h).
+const kDayWords = readFileSync(new URL('../support/day_words.h', import.meta.url), 'utf8');
 const kWeek = [1, 2, 3, 4, 5, 6, 7].map((day) => {
-  const table = readFileSync(new URL('../support/day_words.h', import.meta.url), 'utf8');
-  const row = new RegExp(`\\{nullptr, 2027, 1, ${day}, ${day}, "([A-Z]{5})"\\}`).exec(table);
+  const row = new RegExp(`\\{nullptr, 2027, 1, ${day}, ${day}, "([A-Z]{5})"\\}`).exec(kDayWords);
   assert.ok(row, `day_words.h has the shipped bank's word of 2027-01-0${day}`);
   return row[1];
 });
@@ -26,15 +26,6 @@ const Noon = (day) => new Date(`2027-01-0${day}T12:00:00Z`);
 const kUtc = { timezoneId: 'UTC', permissions: ['clipboard-read', 'clipboard-write'] };
 
 const Caption = (page) => page.textContent('#caption');
-
-// The secret, given up at the first try.
-async function GiveUp(page) {
-  await page.keyboard.press('Escape');
-  await WaitForText(page, kGiveUp, 23);
-  await page.keyboard.press('y');
-  await WaitForText(page, kPlayAgain, 24);
-  return (await Screen(page))[22].trim().replace('The word was ', '');
-}
 
 describe('the word of the day', () => {
   test('?/daily plays the terminal\'s word of each date, with its caption', async () => {

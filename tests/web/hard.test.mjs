@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Colors, Guess, kGiveUp, kPlayAgain, Launch, OpenGame, RowColors, Screen, StartGame,
+  Colors, GiveUp, Guess, Launch, OpenGame, RowColors, Screen, StartGame,
   WaitForSpoken, WaitForText,
 } from './support.mjs';
 
@@ -27,13 +27,6 @@ const Switch = (page) => page.evaluate(() => {
 });
 const RecordLines = (page) => page.evaluate(
   () => (localStorage.getItem('zenkapur.record') || '').split('\n').filter(Boolean));
-
-async function GiveUp(page) {
-  await page.keyboard.press('Escape');
-  await WaitForText(page, kGiveUp, 23);
-  await page.keyboard.press('y');
-  await WaitForText(page, kPlayAgain, 24);
-}
 
 // Games given up until a first guess of CARTE scores as against CRANE.
 async function CarteOnCrane(page) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Guess, kPlayAgain, Launch, OpenGame, StartGame, WaitForEnd, WaitForText,
+  GiveUp, Guess, kPlayAgain, Launch, OpenGame, StartGame, WaitForEnd, WaitForText,
 } from './support.mjs';
 
 let env;
@@ -155,10 +155,7 @@ describe('sharing from two tabs', () => {
     await a.keyboard.press('Enter');
     await WaitForText(a, kPlayAgain, 24);
     await StartGame(b);
-    await b.keyboard.press('Escape');
-    await WaitForText(b, 'Give up (Y/N)?', 23);
-    await b.keyboard.press('y');
-    await WaitForText(b, kPlayAgain, 24);
+    await GiveUp(b);
     await StartGame(c);
     const kGaveUp = /^ZenKAPur given up before a guess$/;
     for (const [page, summary, said] of [

@@ -28,8 +28,7 @@ before(async () => {
 });
 after(async () => {
   await env.Close();
-  host.server.closeAllConnections();
-  await new Promise((resolve) => host.server.close(resolve));
+  await host.Close();
   rmSync(root, { recursive: true, force: true });
 });
 
@@ -129,8 +128,7 @@ describe('a returning player', () => {
         assert.deepEqual(await ReturningVisit(profile, served.url, { offline: true }),
                          { second: true, caches: [builds.secondCache] });
       } finally {
-        served.server.closeAllConnections();
-        await new Promise((resolve) => served.server.close(resolve));
+        await served.Close();
         rmSync(folder, { recursive: true, force: true });
       }
     });
@@ -156,8 +154,7 @@ describe('a returning player', () => {
         assert.ok(took < 1000, `${took} ms`);
       } finally {
         await context.close();
-        served.server.closeAllConnections();
-        await new Promise((resolve) => served.server.close(resolve));
+        await served.Close();
       }
     });
   }

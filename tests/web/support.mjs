@@ -194,6 +194,15 @@ export const kHelpLine = 'Guess the ZenKAPur in six tries.';
 
 export async function WaitForHelp(page) { await WaitForText(page, kHelpLine, 4); }
 
+// The secret, given up at the first try.
+export async function GiveUp(page) {
+  await page.keyboard.press('Escape');
+  await WaitForText(page, kGiveUp, 23);
+  await page.keyboard.press('y');
+  await WaitForText(page, kPlayAgain, 24);
+  return (await Screen(page))[22].trim().replace('The word was ', '');
+}
+
 // From the opening to the first try: the help closed with Space.
 export async function StartGame(page) {
   await WaitForHelp(page);

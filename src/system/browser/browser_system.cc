@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <ctime>
-
 #include "display/console/cp437.h"
 #include "system/posix/posix_system.h"
 
@@ -32,8 +30,6 @@ bool BrowserSystem::WriteLocal(std::string_view text, LineEnd end) {
 }
 
 double BrowserSystem::Now() { return JsNow(); }
-
-int64_t BrowserSystem::UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The site's WORDS.DAT, in the program's files.
 BankFile BrowserSystem::ReadBankFile(size_t most) { return ReadPosixBankFile(most); }

@@ -20,7 +20,6 @@ class BrowserSystem : public System {
   bool WriteLocal(std::string_view text, LineEnd end) override;
   bool PlainIsUtf8() override { return true; }
   double Now() override;
-  int64_t UnixTime() override;
   BankFile ReadBankFile(size_t most) override;
   bool AppendToRecord(std::string_view line, RecordPlace* refused) override;
   void SettleRecord() override;

@@ -140,4 +140,3 @@ double PosixSystem::Now() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
-int64_t PosixSystem::UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }

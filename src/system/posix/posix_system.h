@@ -24,7 +24,6 @@ class PosixSystem : public System {
   bool PlainIsUtf8() override;
   Text ErrorNote(std::string_view text) override;
   double Now() override;
-  int64_t UnixTime() override;
   BankFile ReadBankFile(size_t most) override;
   bool AppendToRecord(std::string_view line, RecordPlace* refused) override;
   void SettleRecord() override;

@@ -77,4 +77,3 @@ double WindowsSystem::Now() {
   return t.wHour * 3600.0 + t.wMinute * 60.0 + t.wSecond + t.wMilliseconds / 1000.0;
 }
 
-int64_t WindowsSystem::UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }

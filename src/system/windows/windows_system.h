@@ -21,7 +21,6 @@ class WindowsSystem : public System {
   bool WriteLocal(std::string_view text, LineEnd end) override;
   bool PlainIsUtf8() override;
   double Now() override;
-  int64_t UnixTime() override;
   BankFile ReadBankFile(size_t most) override;
   bool AppendToRecord(std::string_view line, RecordPlace* refused) override;
   void SettleRecord() override;
