@@ -82,6 +82,7 @@ class TerminalDevice : public ConsoleDevice {
   struct screen* screen_ = nullptr;
   KeyDecoder decoder_;
   bool decoder_set_ = false;
+  bool keys_to_learn_ = false;  // the entry's keys, learnt at the first read
   bool outside_keys_ = false;  // keys without echo outside full screen, until one is waited for
   bool utf8_ = false;
   std::string clear_at_end_;  // where no alternate screen hides the game's
