@@ -196,6 +196,16 @@ bool TerminalDevice::Open() {
   if (!SetModes(keys_)) return Refuse();
   SetUpColors(traits);
   SetUpGlyphs(utf8_);
+  if (!direct_) {
+    // Until it has come back from an endwin, ncurses writes at every move
+    // of the cursor, some forty times a frame. The round trip is made now,
+    // unseen: what it writes, the full screen left and taken again, is
+    // dropped, and each frame leaves in a write or two.
+    const off_t before = DrawnEnd();
+    endwin();
+    refresh();
+    DropDrawn(before);
+  }
   // The first frame is the first screen the game presents: drawn now, it
   // would be a blank one that the next replaces at once.
   clearok(curscr, TRUE);

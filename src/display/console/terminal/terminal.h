@@ -53,6 +53,8 @@ class TerminalDevice : public ConsoleDevice {
   std::string_view Drawn(std::string& copy);
   void Taken();
   void Collect();
+  off_t DrawnEnd();
+  void DropDrawn(off_t from = 0);
   ssize_t WriteOut(const char* data, size_t size);
   bool Send(int wait_ms);
   void Refresh();
