@@ -74,8 +74,8 @@ target_link_options(zenkapur PRIVATE
   -Oz -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH
   -sASYNCIFY_REMOVE=@${remove_list_file} -sWASM_BIGINT -sTEXTDECODER=2
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8,UTF8ToString
-  -sFORCE_FILESYSTEM -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
+  -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,UTF8ToString
+  -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
 set_property(TARGET zenkapur APPEND PROPERTY LINK_DEPENDS "${remove_list_file}")
 
 # The font, made from two of Debian's console fonts of the VGA's 8 x 16

@@ -107,6 +107,10 @@ int64_t Today() {
 
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE char* zenkapur_bank_buffer(int size) {
+  return PageSystem().BankBuffer(static_cast<size_t>(size < 0 ? 0 : size));
+}
+
 EMSCRIPTEN_KEEPALIVE int zenkapur_run(const char* tail) {
   PageSystem();
   BrowserDevice console(&ShownJson);

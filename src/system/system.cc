@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <string>
 
 #include "text/civil_days.h"
 
@@ -12,6 +13,14 @@ namespace {
 System* gSystem = nullptr;
 
 }  // namespace
+
+BankFile BankTooLarge(uint64_t size) {
+  BankFile refused;
+  refused.failed = BankStep::kSize;
+  refused.text = kIllegalCall;
+  refused.reason = Text(kBankName) + ": File too large: " + std::to_string(size) + " bytes";
+  return refused;
+}
 
 void UseSystem(System* system) { gSystem = system; }
 System& CurrentSystem() { return *gSystem; }

@@ -41,6 +41,8 @@ struct BankFile {
   const char* text = "";
   Text reason;
 };
+// A file of `size` bytes, more than were asked for, as every system refuses it.
+BankFile BankTooLarge(uint64_t size);
 
 // ---- The record's storage.
 

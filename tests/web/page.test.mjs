@@ -163,6 +163,38 @@ describe("a player's WORDS.DAT", () => {
   });
 });
 
+describe('the bank as the page hands it over', () => {
+  const kTaken = 'ABOUT'.repeat(6553) + 'AB';  // 32767 bytes: the longest taken
+  // An empty bank fails as the secret is drawn, after the help; one too
+  // long at once.
+  for (const [name, bank, refused] of [
+    ['a site without WORDS.DAT: an empty bank', undefined, /^zenkapur: WORDS\.DAT: no words in its 0 bytes/m],
+    ['the longest bank taken plays', kTaken, null],
+    ['a byte longer is refused from its size', kTaken + 'X',
+     /^zenkapur: WORDS\.DAT: File too large: 32768 bytes/m],
+  ]) {
+    test(name, async () => {
+      const page = await OpenGame(env, bank === undefined
+        ? { bank: null, before: (p) => p.route('**/WORDS.DAT', (route) => route.fulfill({ status: 404 })) }
+        : { bank });
+      if (!refused) {
+        await StartGame(page);
+      } else {
+        if (bank === undefined) {
+          await WaitForHelp(page);
+          await page.keyboard.press(' ');
+        }
+        await WaitForText(page, 'Hit any key to return to system');
+        await page.waitForTimeout(600);  // the report's pause
+        await page.keyboard.press('x');
+        assert.equal(await WaitForEnd(page), 255);
+        assert.match(await page.textContent('#output'), refused);
+      }
+      await page.context().close();
+    });
+  }
+});
+
 describe('keys typed while the program loads', () => {
   test('are kept and handed to it in order when it starts', async () => {
     let release;

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include "display/console/cp437.h"
-#include "system/posix/posix_system.h"
 
 namespace {
 
@@ -31,5 +30,14 @@ bool BrowserSystem::WriteLocal(std::string_view text, LineEnd end) {
 
 double BrowserSystem::Now() { return JsNow(); }
 
-// The site's WORDS.DAT, in the program's files.
-BankFile BrowserSystem::ReadBankFile(size_t most) { return ReadPosixBankFile(most); }
+BankFile BrowserSystem::ReadBankFile(size_t most) {
+  if (bank_.size() > most) return BankTooLarge(bank_.size());
+  BankFile file;
+  file.bytes = bank_;
+  return file;
+}
+
+char* BrowserSystem::BankBuffer(size_t size) {
+  bank_.assign(size, '\0');
+  return bank_.data();
+}

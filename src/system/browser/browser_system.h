@@ -1,6 +1,6 @@
 // The system in a web browser, under the page: ordinary output handed to the
-// page as UTF-8, the page's clock, the bank in the site's files and the
-// record in the page's local storage. Its calls into the page are the page
+// page as UTF-8, the page's clock, the bank as the page hands it over and
+// the record in the page's local storage. Its calls into the page are the page
 // protocol's too (display/console/browser/browser_page.h names them all).
 #pragma once
 
@@ -21,7 +21,14 @@ class BrowserSystem : public System {
   bool PlainIsUtf8() override { return true; }
   double Now() override;
   BankFile ReadBankFile(size_t most) override;
+  // Room for the bank's `size` bytes, which the page puts there before the
+  // run; a run handed none reads an empty bank, as a folder without
+  // WORDS.DAT gives one.
+  char* BankBuffer(size_t size);
   bool AppendToRecord(std::string_view line, RecordPlace* refused) override;
   void SettleRecord() override;
   RecordContents ReadRecord() override;
+
+ private:
+  Text bank_;
 };

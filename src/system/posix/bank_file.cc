@@ -115,10 +115,10 @@ BankFile ReadPosixBankFile(size_t most) {
   if (fstat(fd, &info) != 0) return FailWith(fd, errno, BankStep::kStat);
   if (!S_ISREG(info.st_mode)) return Fail(fd, kAccessError, BankStep::kStat, NotAFile(info.st_mode));
   // Decided from the size alone, so a huge or sparse file costs nothing.
-  if (info.st_size > static_cast<off_t>(most))
-    return Fail(fd, kIllegalCall, BankStep::kSize,
-                Text(kBankName) + ": " + std::strerror(EFBIG) + ": " + std::to_string(info.st_size) +
-                    " bytes");
+  if (info.st_size > static_cast<off_t>(most)) {
+    close(fd);
+    return BankTooLarge(static_cast<uint64_t>(info.st_size));
+  }
 
   file.bytes.assign(static_cast<size_t>(info.st_size), '\0');
   if (!file.bytes.empty()) {

@@ -98,9 +98,10 @@ BankFile WindowsSystem::ReadBankFile(size_t most) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) return FailWith(file, GetLastError(), BankStep::kStat);
   // Decided from the size alone, so a huge file costs nothing.
-  if (size.QuadPart > static_cast<LONGLONG>(most))
-    return Fail(file, kIllegalCall, BankStep::kSize,
-                Text(kBankName) + ": File too large: " + std::to_string(size.QuadPart) + " bytes");
+  if (size.QuadPart > static_cast<LONGLONG>(most)) {
+    CloseHandle(file);
+    return BankTooLarge(static_cast<uint64_t>(size.QuadPart));
+  }
 
   bank.bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
   if (!bank.bytes.empty()) {

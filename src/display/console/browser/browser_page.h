@@ -56,6 +56,9 @@ bool PageHardMode();
 // ---- The program's exports (Module._NAME), called by the page
 
 extern "C" {
+// A buffer of `size` bytes for the bank's WORDS.DAT, filled by the page
+// before zenkapur_run; a run handed none plays as a folder without one.
+char* zenkapur_bank_buffer(int size);
 // Runs the program once with `tail` as its command tail; through ccall with
 // async: the promise settles with the exit status. One run an instance.
 int zenkapur_run(const char* tail);  // waits

@@ -138,7 +138,10 @@ export async function Start() {
   current.module = module;
   Learn(module);
   const bank = playerBank || shippedBank;
-  if (bank) module.FS.writeFile('/WORDS.DAT', bank);
+  if (bank) {
+    const buffer = module._zenkapur_bank_buffer(bank.length);
+    module.HEAPU8.set(bank, buffer);  // after it: the memory may have grown
+  }
   let status = null;
   try {
     let ran;
