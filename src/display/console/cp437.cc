@@ -1,5 +1,6 @@
 #include "display/console/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/text.h"
@@ -37,18 +38,41 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈', u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',
 };
 
+struct GlyphByte {
+  char16_t glyph;
+  uint8_t byte;
+};
+
+// Each glyph once, with the byte that shows it: ASCII as itself, else the
+// upper half before the control codes' glyphs; sorted for a binary search.
+constexpr auto kBytesByGlyph = [] {
+  std::array<GlyphByte, 255> out{};
+  size_t n = 0;
+  auto add = [&](int b) {
+    for (size_t i = 0; i < n; ++i)
+      if (out[i].glyph == kGlyphs[b]) return;
+    out[n++] = {kGlyphs[b], static_cast<uint8_t>(b)};
+  };
+  for (int b = 0x20; b < 0x7F; ++b) add(b);
+  for (int b = 0x80; b < 0x100; ++b) add(b);
+  for (int b = 1; b < 0x20; ++b) add(b);
+  add(0x7F);
+  std::sort(out.begin(), out.begin() + n,
+            [](const GlyphByte& x, const GlyphByte& y) { return x.glyph < y.glyph; });
+  for (size_t i = n; i < out.size(); ++i) out[i] = {u'\uFFFF', 0};
+  return out;
+}();
+
 }  // namespace
 
 char32_t Cp437Glyph(uint8_t byte) { return kGlyphs[byte]; }
 
 int Cp437FromUnicode(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
-  for (int b = 0x80; b < 0x100; ++b)
-    if (kGlyphs[b] == c) return b;
-  for (int b = 1; b < 0x20; ++b)
-    if (kGlyphs[b] == c) return b;
-  if (c == kGlyphs[0x7F]) return 0x7F;
-  return -1;
+  if (c >= 0xFFFF) return -1;
+  const auto at = std::lower_bound(kBytesByGlyph.begin(), kBytesByGlyph.end(), c,
+                                   [](const GlyphByte& e, char32_t v) { return e.glyph < v; });
+  return at != kBytesByGlyph.end() && at->glyph == c ? at->byte : -1;
 }
 
 std::string Cp437(std::string_view utf8) {

@@ -91,12 +91,11 @@ void EnsureLocale() {
   static bool done = false;
   if (done) return;
   done = true;
-  const char* now = std::setlocale(LC_ALL, nullptr);
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
   if (now != nullptr && std::strcmp(now, "C") != 0) return;
-  std::setlocale(LC_ALL, "");
-  // Only the character set matters here; numbers stay as the program
-  // writes them.
-  std::setlocale(LC_NUMERIC, "C");
+  // Only the character set matters here: the rest stays as the program
+  // writes it, and is not loaded.
+  std::setlocale(LC_CTYPE, "");
 }
 
 bool LocaleIsUtf8() {

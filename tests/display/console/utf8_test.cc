@@ -83,4 +83,27 @@ TEST(Utf8, EveryReaderRefusesTheSame) {
   EXPECT_EQ(TranslateBrowserKey(BrowserKeyEvent{"\xc3\xa9"}).key, "\x82");
 }
 
+// Every character of the plane: the byte whose glyph it is, ASCII as
+// itself, the upper half before a control code's glyph; -1 for the rest.
+TEST(Cp437, EachCharacterToTheByteThatShowsIt) {
+  auto expected = [](char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
+    for (int b = 0x80; b < 0x100; ++b)
+      if (Cp437Glyph(static_cast<uint8_t>(b)) == c) return b;
+    for (int b = 1; b < 0x20; ++b)
+      if (Cp437Glyph(static_cast<uint8_t>(b)) == c) return b;
+    return Cp437Glyph(0x7F) == c ? 0x7F : -1;
+  };
+  int found = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; c = c == 0xFFFF ? 0x10FFFF : c + 1) {
+    ASSERT_EQ(Cp437FromUnicode(c), expected(c)) << std::hex << static_cast<uint32_t>(c);
+    if (Cp437FromUnicode(c) >= 0) ++found;
+  }
+  // The blank of 0x00 is the space's; 0xFF's no-break space a glyph of its own.
+  EXPECT_EQ(found, 255);
+  EXPECT_EQ(Cp437FromUnicode(U'\u00A0'), 0xFF);
+  EXPECT_EQ(Cp437FromUnicode(U'☺'), 0x01);
+  EXPECT_EQ(Cp437FromUnicode(U'⌂'), 0x7F);
+}
+
 }  // namespace

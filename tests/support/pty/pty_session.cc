@@ -136,9 +136,10 @@ void PtySession::PumpOnce(int timeout_ms) {
   if (poll(fds, count, timeout_ms) < 0 && errno != EINTR) return;
 
   const auto stamp = [this](const char*, size_t) { last_output_ = PtyClock::now(); };
+  // Stamped as read, before the screen takes it: the time the bytes came.
   if (master_ >= 0 && Drain(master_, output_, [&](const char* bytes, size_t n) {
-        Show(std::string_view(bytes, n));
         stamp(bytes, n);
+        Show(std::string_view(bytes, n));
       })) {
     ShowTheRest();
     // All the child wrote has been read; the modes it left stay readable.

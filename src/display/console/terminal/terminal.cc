@@ -172,6 +172,9 @@ bool TerminalDevice::Open() {
   }
   set_term(screen_);
   UseDecoder(MakeKeyDecoder(traits, utf8_));
+  // Read by ncurses, its keys are still to be looked up: after the first
+  // frame, which does not wait on them.
+  keys_to_learn_ = traits.keys.empty();
   KeepFoundModes(found, traits.restore);
   KeepPlayersPalette();
   clear_at_end_ = traits.clear;
@@ -193,6 +196,16 @@ bool TerminalDevice::Open() {
   if (!SetModes(keys_)) return Refuse();
   SetUpColors(traits);
   SetUpGlyphs(utf8_);
+  if (!direct_) {
+    // Until it has come back from an endwin, ncurses writes at every move
+    // of the cursor, some forty times a frame. The round trip is made now,
+    // unseen: what it writes, the full screen left and taken again, is
+    // dropped, and each frame leaves in a write or two.
+    const off_t before = DrawnEnd();
+    endwin();
+    refresh();
+    DropDrawn(before);
+  }
   // The first frame is the first screen the game presents: drawn now, it
   // would be a blank one that the next replaces at once.
   clearok(curscr, TRUE);
@@ -332,10 +345,12 @@ void TerminalDevice::Present(const ScreenGrid& grid) {
 // ---- Input.
 
 void TerminalDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
-  if (open_)
-    ReadLoop(timeout_ms, presses);
-  else
-    ReadOutsideFullScreen(timeout_ms, presses);
+  if (!open_) return ReadOutsideFullScreen(timeout_ms, presses);
+  if (keys_to_learn_) {
+    keys_to_learn_ = false;
+    for (const auto& [cap, value] : KeysOfCurrentTerminal()) decoder_.AddTerminfoKey(cap, value);
+  }
+  ReadLoop(timeout_ms, presses);
 }
 
 // The failure report waits for a key on a terminal in its ordinary mode,

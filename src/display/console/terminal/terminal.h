@@ -53,6 +53,8 @@ class TerminalDevice : public ConsoleDevice {
   std::string_view Drawn(std::string& copy);
   void Taken();
   void Collect();
+  off_t DrawnEnd();
+  void DropDrawn(off_t from = 0);
   ssize_t WriteOut(const char* data, size_t size);
   bool Send(int wait_ms);
   void Refresh();
@@ -82,6 +84,7 @@ class TerminalDevice : public ConsoleDevice {
   struct screen* screen_ = nullptr;
   KeyDecoder decoder_;
   bool decoder_set_ = false;
+  bool keys_to_learn_ = false;  // the entry's keys, learnt at the first read
   bool outside_keys_ = false;  // keys without echo outside full screen, until one is waited for
   bool utf8_ = false;
   std::string clear_at_end_;  // where no alternate screen hides the game's

@@ -160,13 +160,24 @@ std::string_view TerminalDevice::Drawn(std::string& copy) {
 void TerminalDevice::Taken() {
   if (drawn_ == nullptr || direct_) return;
   drawn_at_ = std::max(drawn_at_, drawn_end_);
-  if (drawn_at_ < kScreenFileRewind) return;
+  if (drawn_at_ >= kScreenFileRewind) DropDrawn();
+}
+
+// Where ncurses writes next in the memory file.
+off_t TerminalDevice::DrawnEnd() {
+  return drawn_ == nullptr || direct_ ? 0 : lseek(fileno(drawn_), 0, SEEK_CUR);
+}
+
+// Forgets what ncurses wrote into the memory file from `from` on.
+void TerminalDevice::DropDrawn(off_t from) {
+  if (drawn_ == nullptr || direct_) return;
   const int fd = fileno(drawn_);
-  if (ftruncate(fd, 0) != 0) {
-    // The file keeps its old bytes; the offset going back is what counts.
+  if (ftruncate(fd, from) != 0) {
+    // The old bytes stay in the file; the offset going back is what counts.
   }
-  lseek(fd, 0, SEEK_SET);
-  drawn_at_ = drawn_end_ = 0;
+  lseek(fd, from, SEEK_SET);
+  drawn_at_ = std::min(drawn_at_, from);
+  drawn_end_ = std::min(drawn_end_, from);
 }
 
 // Moves what ncurses wrote into the memory file on to pending_.

@@ -47,15 +47,21 @@ TerminalTraits TraitsOfCurrentTerminal(const char* term) {
   const int colorless = tigetnum("ncv");
   traits.dim = !StringCap("dim").empty() && (colorless < 0 || (colorless & 16) == 0);
   traits.family = TermFamilyOf(term, StringCap("kf1"));
-  for (std::string& cap : TerminfoKeyNames()) {
-    std::string value = StringCap(cap.c_str());
-    if (!value.empty()) traits.keys.emplace_back(std::move(cap), std::move(value));
-  }
   const std::string main_screen = WithoutPadding(StringCap("rmcup"));
   if (StringCap("smcup").empty() || main_screen.empty()) traits.clear = WithoutPadding(StringCap("clear"));
   traits.restore = WithoutPadding(StringCap("sgr0")) + WithoutPadding(StringCap("cnorm")) +
                    main_screen + traits.clear;
   return traits;
+}
+
+std::vector<std::pair<std::string, std::string>> KeysOfCurrentTerminal() {
+  std::vector<std::pair<std::string, std::string>> keys;
+  if (cur_term == nullptr) return keys;
+  for (std::string& cap : TerminfoKeyNames()) {
+    std::string value = StringCap(cap.c_str());
+    if (!value.empty()) keys.emplace_back(std::move(cap), std::move(value));
+  }
+  return keys;
 }
 
 TerminalTraits ReadTerminalTraits(const char* term) {
@@ -67,6 +73,7 @@ TerminalTraits ReadTerminalTraits(const char* term) {
     return {};
   }
   TerminalTraits traits = TraitsOfCurrentTerminal(term);
+  traits.keys = KeysOfCurrentTerminal();
   TERMINAL* const mine = set_curterm(before);
   del_curterm(mine);
   return traits;

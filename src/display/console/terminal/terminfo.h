@@ -25,9 +25,11 @@ struct TerminalTraits {
 };
 
 // Reads the entry of its own; for the one ncurses has read already, the
-// current one.
+// current one, but for its keys, which are many to look up and wanted only
+// once keys are read.
 TerminalTraits ReadTerminalTraits(const char* term);
 TerminalTraits TraitsOfCurrentTerminal(const char* term);
+std::vector<std::pair<std::string, std::string>> KeysOfCurrentTerminal();
 // Whether the type can show 40-column colour text at all.
 bool ShowsColorText(const TerminalTraits& traits);
 // Why not, as a line for the ordinary screen.
