@@ -30,6 +30,18 @@
 # the device's drawing and the system's writing return without waiting. A
 # function that comes to wait must leave the list; an export that does is
 # marked "// waits" in the protocol.
+# C++ exceptions are caught only where the game catches them: in RunProgram
+# (the program's end, and memory running out) and ReadWordBankAhead (a bank
+# refused before the screen is made). Elsewhere a call needs no landing pad,
+# so none goes out through JS (invoke_*) to catch what it may throw: what an
+# exception leaves behind there is only memory, dropped with the run's
+# instance. That is two fifths of the program, and 3,400 calls through JS
+# fewer before its first screen. Each catching function is kept from being
+# inlined (a caller would not catch); the names are the linker's. A function
+# that comes to catch must join them.
+set(catching [[_Z10RunProgramRKNSt3__212basic_stringIcNS_11char_traitsIcEENS_9allocatorIcEEEE]]
+  _Z17ReadWordBankAheadv)
+list(JOIN catching "," catching)
 # For the bytes of every first visit: -Oz; 64-bit integers handed to JS as
 # BigInt, and text decoded by the browser's TextDecoder, both of which every
 # browser with ES modules has, so no JS stands in for them.
@@ -75,7 +87,8 @@ target_link_options(zenkapur PRIVATE
   -sASYNCIFY_REMOVE=@${remove_list_file} -sWASM_BIGINT -sTEXTDECODER=2
   -sMODULARIZE -sEXPORT_NAME=createZenkapur -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${ZENKAPUR_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,UTF8ToString
-  -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage)
+  -sINCOMING_MODULE_JS_API=instantiateWasm,print,printErr,zenkapurPage
+  "-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
 set_property(TARGET zenkapur APPEND PROPERTY LINK_DEPENDS "${remove_list_file}")
 
 # The font, made from two of Debian's console fonts of the VGA's 8 x 16

@@ -55,7 +55,9 @@ Text ReadBankFile() { return BankBytes(CurrentSystem().ReadBankFile(kLongestBank
 
 }  // namespace
 
-BankRead ReadWordBankAhead() {
+// Never inlined: the browser build catches exceptions in the functions it
+// names alone (cmake/web.cmake).
+[[gnu::noinline]] BankRead ReadWordBankAhead() {
   BankRead read;
   const FailureHold hold;
   try {

@@ -262,7 +262,9 @@ void Main(const Text& command_tail) {
   EndProgram();
 }
 
-int RunProgram(const Text& command_tail) {
+// Never inlined: the browser build catches exceptions in the functions it
+// names alone (cmake/web.cmake).
+[[gnu::noinline]] int RunProgram(const Text& command_tail) {
   try {
     try {
       Main(command_tail);

@@ -165,18 +165,20 @@ describe("a player's WORDS.DAT", () => {
 
 describe('the bank as the page hands it over', () => {
   const kTaken = 'ABOUT'.repeat(6553) + 'AB';  // 32767 bytes: the longest taken
+  const kTooLong = /^zenkapur: WORDS\.DAT: File too large: 32768 bytes/m;
   // An empty bank fails as the secret is drawn, after the help; one too
-  // long at once.
-  for (const [name, bank, refused] of [
-    ['a site without WORDS.DAT: an empty bank', undefined, /^zenkapur: WORDS\.DAT: no words in its 0 bytes/m],
-    ['the longest bank taken plays', kTaken, null],
-    ['a byte longer is refused from its size', kTaken + 'X',
-     /^zenkapur: WORDS\.DAT: File too large: 32768 bytes/m],
+  // long at once. The word of the day reads it before the screen is made,
+  // and reports its refusal as any game does.
+  for (const [name, query, bank, refused] of [
+    ['a site without WORDS.DAT: an empty bank', '', undefined, /^zenkapur: WORDS\.DAT: no words in its 0 bytes/m],
+    ['the longest bank taken plays', '', kTaken, null],
+    ['a byte longer is refused from its size', '', kTaken + 'X', kTooLong],
+    ['a byte longer, for the word of the day', '?/daily', kTaken + 'X', kTooLong],
   ]) {
     test(name, async () => {
       const page = await OpenGame(env, bank === undefined
         ? { bank: null, before: (p) => p.route('**/WORDS.DAT', (route) => route.fulfill({ status: 404 })) }
-        : { bank });
+        : { query, bank });
       if (!refused) {
         await StartGame(page);
       } else {

@@ -126,8 +126,10 @@ export async function Start() {
   game.classList.remove('text');
   const page = PageFor(current);
   const module = await createZenkapur({
+    // At once, from the compiled program: no task between the page's
+    // modules and the program's first screen.
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program));
+      receive(new WebAssembly.Instance(program, imports), program);
       return {};
     },
     print(text) { page.write(text, true); },

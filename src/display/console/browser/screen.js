@@ -58,6 +58,10 @@ function PaintCell(index, byte, color) {
   let at = Math.floor(index / layout.cols) * kCellHeight * width + (index % layout.cols) * kCellWidth;
   for (let y = 0; y < kCellHeight; ++y, at += width) {
     const bits = font[byte * kCellHeight + y];
+    if (bits === 0) {  // most rows of most cells: one fill
+      pixels.fill(bg, at, at + kCellWidth);
+      continue;
+    }
     for (let x = 0; x < 8; ++x) {
       const pixel = bits & (0x80 >> x) ? fg : bg;
       pixels[at + 2 * x] = pixel;
