@@ -29,3 +29,12 @@ SECTIONS
   }
 }
 INSERT BEFORE .text;
+
+/* The constants beside the loader's tables, which every start reads: in
+   their block of the file, and not in one with the unwinder's tables, which
+   a waiting game never reads. */
+SECTIONS
+{
+  .rodata : { *(.rodata .rodata.* .gnu.linkonce.r.*) }
+}
+INSERT AFTER .rela.plt;

@@ -237,18 +237,51 @@ TermFamily TermFamilyOf(std::string_view term, std::string_view kf1) {
   return TermFamily::kXterm;
 }
 
-std::vector<std::string> TerminfoKeyNames() {
-  std::vector<std::string> names;
-  for (int n = 1; n <= kFunctionCaps; ++n) names.push_back("kf" + std::to_string(n));
-  for (const NamedKey& named : kPlainCaps) names.emplace_back(named.cap);
+struct CapName {
+  char text[8] = {};  // ended by a NUL, as terminfo takes it
+  constexpr std::string_view View() const { return text; }
+};
+
+constexpr size_t kKeyCapCount = kFunctionCaps + std::size(kPlainCaps) +
+                                std::size(kModifiedCaps) * (1 + std::size(kModifierDigits) - 1);
+
+constexpr std::array<CapName, kKeyCapCount> kKeyCapNames = [] {
+  std::array<CapName, kKeyCapCount> names{};
+  size_t n = 0;
+  auto add = [&](std::string_view stem, std::string_view tail) {
+    size_t i = 0;
+    for (const char ch : stem) names[n].text[i++] = ch;
+    for (const char ch : tail) names[n].text[i++] = ch;
+    ++n;
+  };
+  for (int f = 1; f <= kFunctionCaps; ++f) {
+    const char digits[3] = {static_cast<char>(f < 10 ? '0' + f : '0' + f / 10),
+                            static_cast<char>(f < 10 ? '\0' : '0' + f % 10), '\0'};
+    add("kf", std::string_view(digits));
+  }
+  for (const NamedKey& named : kPlainCaps) add(named.cap, "");
   for (const NamedKey& named : kModifiedCaps) {
-    names.emplace_back(named.cap);
-    for (const char digit : std::string_view(kModifierDigits)) names.push_back(std::string(named.cap) + digit);
+    add(named.cap, "");
+    for (const char digit : std::string_view(kModifierDigits)) add(named.cap, std::string_view(&digit, 1));
   }
   // In one order whatever the tables', so that of two names with one string
   // the same one wins.
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(),
+            [](const CapName& a, const CapName& b) { return a.View() < b.View(); });
   return names;
+}();
+static_assert(std::adjacent_find(kKeyCapNames.begin(), kKeyCapNames.end(),
+                                 [](const CapName& a, const CapName& b) { return a.View() == b.View(); }) ==
+              kKeyCapNames.end());
+
+std::vector<std::string> TerminfoKeyNames() {
+  std::vector<std::string> names;
+  ForEachTerminfoKeyName([&](const char* cap) { names.emplace_back(cap); });
+  return names;
+}
+
+void ForEachTerminfoKeyName(const std::function<void(const char* cap)>& each) {
+  for (const CapName& name : kKeyCapNames) each(name.text);
 }
 
 KeyDecoder::KeyDecoder(TermFamily family, bool utf8) : family_(family), utf8_(utf8) {

@@ -348,7 +348,7 @@ void TerminalDevice::ReadKeys(int timeout_ms, std::vector<Text>& presses) {
   if (!open_) return ReadOutsideFullScreen(timeout_ms, presses);
   if (keys_to_learn_) {
     keys_to_learn_ = false;
-    for (const auto& [cap, value] : KeysOfCurrentTerminal()) decoder_.AddTerminfoKey(cap, value);
+    ForEachKeyOfCurrentTerminal([&](std::string_view cap, std::string_view value) { decoder_.AddTerminfoKey(cap, value); });
   }
   ReadLoop(timeout_ms, presses);
 }

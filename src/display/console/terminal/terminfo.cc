@@ -54,13 +54,17 @@ TerminalTraits TraitsOfCurrentTerminal(const char* term) {
   return traits;
 }
 
+void ForEachKeyOfCurrentTerminal(const std::function<void(std::string_view cap, std::string_view value)>& each) {
+  if (cur_term == nullptr) return;
+  ForEachTerminfoKeyName([&](const char* cap) {
+    const char* value = tigetstr(cap);
+    if (value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0') each(cap, value);
+  });
+}
+
 std::vector<std::pair<std::string, std::string>> KeysOfCurrentTerminal() {
   std::vector<std::pair<std::string, std::string>> keys;
-  if (cur_term == nullptr) return keys;
-  for (std::string& cap : TerminfoKeyNames()) {
-    std::string value = StringCap(cap.c_str());
-    if (!value.empty()) keys.emplace_back(std::move(cap), std::move(value));
-  }
+  ForEachKeyOfCurrentTerminal([&](std::string_view cap, std::string_view value) { keys.emplace_back(cap, value); });
   return keys;
 }
 

@@ -2,7 +2,9 @@
 // and the key decoder it calls for.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct TerminalTraits {
 TerminalTraits ReadTerminalTraits(const char* term);
 TerminalTraits TraitsOfCurrentTerminal(const char* term);
 std::vector<std::pair<std::string, std::string>> KeysOfCurrentTerminal();
+void ForEachKeyOfCurrentTerminal(const std::function<void(std::string_view cap, std::string_view value)>& each);
 // Whether the type can show 40-column colour text at all.
 bool ShowsColorText(const TerminalTraits& traits);
 // Why not, as a line for the ordinary screen.
