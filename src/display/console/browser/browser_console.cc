@@ -95,8 +95,13 @@ EMSCRIPTEN_KEEPALIVE void zenkapur_tap() {
   gPage->Tap();
 }
 
-EMSCRIPTEN_KEEPALIVE int zenkapur_glyph(int byte) {
-  return static_cast<int>(Cp437Glyph(static_cast<uint8_t>(byte)));
+EMSCRIPTEN_KEEPALIVE const char* zenkapur_glyphs() {
+  static const Text glyphs = [] {
+    Text bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+    return Cp437ToUtf8(bytes);
+  }();
+  return glyphs.c_str();
 }
 
 }  // extern "C"

@@ -71,8 +71,9 @@ char* zenkapur_key_buffer();
 int zenkapur_key(int length, int shift, int ctrl, int alt, int meta);
 // A tap that types nothing: a press, which ends a wait for any key.
 void zenkapur_tap();
-// The Unicode code point of code page 437 byte `byte`'s glyph.
-int zenkapur_glyph(int byte);
+// The glyphs of code page 437's 256 bytes in their order, UTF-8: one call
+// for the page's whole table (none of them is NUL).
+const char* zenkapur_glyphs();
 // JSON: the screen's size, the key buffer's, and the record's key in local
 // storage: {"cols", "rows", "keyBytes", "recordKey"}.
 const char* zenkapur_layout();

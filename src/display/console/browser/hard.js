@@ -18,7 +18,7 @@ function Stored() {
   }
 }
 
-let chosen = Stored();
+let chosen = false;  // read as the switch is made
 let byAddress = false;
 
 function Show() {
@@ -35,6 +35,7 @@ export const HardMode = () => chosen;
 
 // `tail`: the command tail the program is started with.
 export function MakeHardSwitch(tail) {
+  chosen = Stored();
   byAddress = /^ *(\/hard( +\/daily)?|\/daily +\/hard)$/i.test(tail);
   Show();
   button.addEventListener('mousedown', (event) => event.preventDefault());

@@ -75,7 +75,7 @@ export function MakeKeyboard(press) {
 // Each key as the panel shows its letter now (`shown`, browser_page.h);
 // while the panel is not on the screen the keys stay as they were.
 export function ShowKeyColors(shown) {
-  if (!shown.panel) return;
+  if (!shown.panel || keys.size === 0) return;  // none yet: made with the first screen
   for (const { letter, state, color } of shown.panel) {
     const button = keys.get(letter);
     if (button.dataset.color === String(color) && button.dataset.state === state) continue;

@@ -3,15 +3,21 @@
 // This one starts the program with what the page's head asked for; nothing
 // leaves the page: the only requests are for the site's own files.
 import { MakeHardSwitch } from './hard.js';
-import { MakeKeyboard } from './keyboard.js';
+import { MakeKeyboard, ShowKeyColors } from './keyboard.js';
 import { KeepOffline } from './offline.js';
 import { Press } from './input.js';
-import { CommandTail, Start, Status, Tell, UseProgram } from './run.js';
+import { CommandTail, OnceDrawn, Shown, Start, Status, Tell, UseProgram } from './run.js';
 import { Blank, UseFont, View } from './screen.js';
 
-
-MakeKeyboard(Press);
-MakeHardSwitch(CommandTail());
+// The letter keys and the hard mode switch, once the program has drawn its
+// first screen (or could not be loaded): they read local storage, whose
+// first look takes a millisecond, and nothing of them shows on the canvas.
+function MakeControls() {
+  MakeKeyboard(Press);
+  const shown = Shown();
+  if (shown) ShowKeyColors(shown);
+  MakeHardSwitch(CommandTail());
+}
 
 // The tests' read-only view.
 window.zenkapur = { ...View, status: Status };
@@ -25,9 +31,11 @@ if (location.protocol !== 'file:') {
       UseFont(font);
       UseProgram(compiled, bank);
     } catch (error) {
+      MakeControls();
       Tell(`The game could not be loaded: ${error.message}`);
       return;
     }
+    OnceDrawn(MakeControls);
     Blank(false);
     Start();
   })();

@@ -110,6 +110,10 @@ export function Tell(text) {
   Say([text]);
 }
 
+let drawn = null;  // called once a run has drawn its first screen
+
+export function OnceDrawn(then) { drawn = then; }
+
 export async function Start() {
   if (!program) return;
   if (run) {
@@ -153,6 +157,11 @@ export async function Start() {
       // The figures beside the board once the program has drawn its first
       // screen, not before it.
       ShowRecord(module);
+      if (drawn) {
+        const then = drawn;
+        drawn = null;
+        then();
+      }
     }
     // The keys typed while it loaded, now that it waits for them.
     for (const [key, mods] of early.splice(0)) Send(key, mods);

@@ -42,7 +42,7 @@ export function UseFont(fontBytes) { font = fontBytes; }
 // Once, from the first instance of the program.
 export function Learn(module) {
   if (glyphs) return;
-  glyphs = Array.from({ length: 256 }, (_, b) => String.fromCodePoint(module._zenkapur_glyph(b)));
+  glyphs = Array.from(module.UTF8ToString(module._zenkapur_glyphs()));
   const told = JSON.parse(module.UTF8ToString(module._zenkapur_layout()));
   const resize = told.cols !== layout.cols || told.rows !== layout.rows;
   layout = told;
