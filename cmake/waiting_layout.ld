@@ -32,9 +32,17 @@ INSERT BEFORE .text;
 
 /* The constants beside the loader's tables, which every start reads: in
    their block of the file, and not in one with the unwinder's tables, which
-   a waiting game never reads. */
+   a waiting game never reads. Those of the parts above that only an ending
+   runs stay with the unwinder's. */
 SECTIONS
 {
-  .rodata : { *(.rodata .rodata.* .gnu.linkonce.r.*) }
+  .rodata :
+  {
+    EXCLUDE_FILE(*libzenkapur_record.a:* *libzenkapur_system_posix.a:record_file.cc.o *libzenkapur_daily.a:*
+                 *libzenkapur_console.a:failure.cc.o
+                 *libstdc++.a:cp-demangle.o *libstdc++.a:vterminate.o *libstdc++.a:snprintf_lite.o
+                 *libgcc_eh.a:*)
+      *(.rodata .rodata.* .gnu.linkonce.r.*)
+  }
 }
 INSERT AFTER .rela.plt;
