@@ -136,15 +136,22 @@ void PtySession::PumpOnce(int timeout_ms) {
   if (poll(fds, count, timeout_ms) < 0 && errno != EINTR) return;
 
   const auto stamp = [this](const char*, size_t) { last_output_ = PtyClock::now(); };
-  // Stamped as read, before the screen takes it: the time the bytes came.
-  if (master_ >= 0 && Drain(master_, output_, [&](const char* bytes, size_t n) {
-        stamp(bytes, n);
-        Show(std::string_view(bytes, n));
-      })) {
-    ShowTheRest();
-    // All the child wrote has been read; the modes it left stay readable.
-    tcgetattr(master_, &termios_last_);
-    CloseFd(master_);
+  // All that is there read and stamped before the screen takes any of it
+  // in: the time the bytes came, not the time the emulator took for those
+  // before them.
+  if (master_ >= 0) {
+    std::string came;
+    const bool ended = Drain(master_, output_, [&](const char* bytes, size_t n) {
+      stamp(bytes, n);
+      came.append(bytes, n);
+    });
+    Show(came);
+    if (ended) {
+      ShowTheRest();
+      // All the child wrote has been read; the modes it left stay readable.
+      tcgetattr(master_, &termios_last_);
+      CloseFd(master_);
+    }
   }
   if (stdout_read_ >= 0 && Drain(stdout_read_, stdout_pipe_, stamp)) CloseFd(stdout_read_);
   if (report_read_ >= 0 && Drain(report_read_, reported_, nullptr)) CloseFd(report_read_);
