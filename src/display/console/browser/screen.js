@@ -51,15 +51,16 @@ export function Learn(module) {
 
 export const Ready = () => glyphs !== null;
 
-function PaintCell(index, byte, color) {
+// `blank`: its pixels are black already, as after a clear.
+function PaintCell(index, byte, color, blank) {
   const fg = kPixel[color & 15];
   const bg = kPixel[0];
   const width = canvas.width;
   let at = Math.floor(index / layout.cols) * kCellHeight * width + (index % layout.cols) * kCellWidth;
   for (let y = 0; y < kCellHeight; ++y, at += width) {
     const bits = font[byte * kCellHeight + y];
-    if (bits === 0) {  // most rows of most cells: one fill
-      pixels.fill(bg, at, at + kCellWidth);
+    if (bits === 0) {  // most rows of most cells
+      if (!blank) pixels.fill(bg, at, at + kCellWidth);
       continue;
     }
     for (let x = 0; x < 8; ++x) {
@@ -86,7 +87,8 @@ export function Paint(changes, clear) {
     const index = changes[i] | changes[i + 1] << 8;
     bytes[index] = changes[i + 2];
     colors[index] = changes[i + 3];
-    PaintCell(index, bytes[index], colors[index]);
+    PaintCell(index, bytes[index], colors[index], clear);
+    if (clear) continue;  // the whole canvas is put
     const row = Math.floor(index / cols), col = index % cols;
     top = Math.min(top, row);
     bottom = Math.max(bottom, row);
