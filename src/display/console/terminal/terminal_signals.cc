@@ -68,11 +68,43 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 // Past every system's signal numbers (Linux 64, FreeBSD 128, whatever NSIG
 // says there).
 constexpr int kMaxSignal = 129;
-struct sigaction gBefore[kMaxSignal];
 bool gCaught[kMaxSignal];
 sigset_t gFlagged;  // the signals whose handler sets a flag
 sigset_t gMaskFound;  // the signal mask before CatchSignals
 bool gMaskKept = false;
+
+// The actions found before ours, kept whole only where they are not the
+// system's default, as nearly all are: a table of every signal's would
+// take four pages of a waiting game's memory.
+struct KeptAction {
+  int sig;
+  struct sigaction action;
+};
+constexpr int kMaxKept = 32;
+KeptAction gKept[kMaxKept];
+int gKeptCount = 0;
+
+// With no handler to run, an action's mask and flags do nothing for the
+// signals caught here (SIGCHLD, whose flags would, is none of them).
+bool IsDefault(const struct sigaction& action) { return action.sa_handler == SIG_DFL; }
+
+// The action sig had before ours (async-signal-safe).
+struct sigaction ActionBefore(int sig) {
+  for (int i = 0; i < gKeptCount; ++i)
+    if (gKept[i].sig == sig) return gKept[i].action;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
+void ForgetActionBefore(int sig) {
+  for (int i = 0; i < gKeptCount; ++i)
+    if (gKept[i].sig == sig) {
+      gKept[i] = gKept[--gKeptCount];
+      return;
+    }
+}
 
 // For the crash handler alone: a sanitizer brings a stack of its own.
 alignas(16) char gCrashStack[64 * 1024];
@@ -142,7 +174,7 @@ void OnCrash(int sig, siginfo_t* info, void*) {
     WriteRestoreText();
     if (gFoundKept.load()) tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
   }
-  struct sigaction before = gBefore[sig];
+  struct sigaction before = ActionBefore(sig);
   if (before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
   sigaction(sig, &before, nullptr);
   // Blocked while we run, it comes once we return.
@@ -159,14 +191,18 @@ void RestoreAtExit() {
 }
 
 void Catch(int sig, const struct sigaction& action) {
-  if (sig <= 0 || sig >= kMaxSignal || gCaught[sig] || sigaction(sig, &action, &gBefore[sig]) != 0) return;
-  gCaught[sig] = true;
-  // Ignored when we started (nohup, a background job): stays ignored.
-  if (gBefore[sig].sa_handler == SIG_IGN && sig != SIGCONT && sig != SIGWINCH) {
-    sigaction(sig, &gBefore[sig], nullptr);
-    gCaught[sig] = false;
+  struct sigaction before;
+  if (sig <= 0 || sig >= kMaxSignal || gCaught[sig] || sigaction(sig, &action, &before) != 0) return;
+  // Ignored when we started (nohup, a background job): stays ignored. And
+  // where there is no room to keep what it was, it stays as it was.
+  const bool keep = !IsDefault(before);
+  if ((before.sa_handler == SIG_IGN && sig != SIGCONT && sig != SIGWINCH) ||
+      (keep && gKeptCount == kMaxKept)) {
+    sigaction(sig, &before, nullptr);
     return;
   }
+  if (keep) gKept[gKeptCount++] = {sig, before};
+  gCaught[sig] = true;
   if (action.sa_handler == OnSignal) sigaddset(&gFlagged, sig);
 }
 
@@ -281,7 +317,9 @@ void CatchSignals(bool full_screen) {
 void ReleaseSignals() {
   for (int sig = 1; sig < kMaxSignal; ++sig) {
     if (!gCaught[sig]) continue;
-    sigaction(sig, &gBefore[sig], nullptr);
+    const struct sigaction before = ActionBefore(sig);
+    sigaction(sig, &before, nullptr);
+    ForgetActionBefore(sig);
     gCaught[sig] = false;
   }
   sigemptyset(&gFlagged);
