@@ -175,7 +175,6 @@ void OneGame(std::optional<int64_t> day, bool hard) {
   GameState.Secret = day ? DaySecret(*day) : PickSecret();
   HelpKeyCheck();
   LastScore = 0;
-  HardGame = hard || HardModeChosen();
   for (TryIndex = 0; TryIndex <= 5; ++TryIndex) {
     HelpKeyCheck();
     DrawBoard();

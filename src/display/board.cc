@@ -95,24 +95,24 @@ TileMeaning MeaningOf(int color, const PaletteRecord& palette) {
 
 namespace {
 
-bool ShowsAt(const ScreenGrid& grid, int row, int col, std::string_view text) {
-  if (col - 1 + text.size() > kScreenCols) return false;
+}  // namespace
+
+bool ShowsAt(const ScreenGrid& grid, CellPlace place, std::string_view text) {
+  if (place.col - 1 + text.size() > kScreenCols) return false;
   for (size_t i = 0; i < text.size(); ++i)
-    if (grid.cells[row - 1][col - 1 + i].ch != static_cast<uint8_t>(text[i])) return false;
+    if (grid.cells[place.row - 1][place.col - 1 + i].ch != static_cast<uint8_t>(text[i])) return false;
   return true;
 }
-
-}  // namespace
 
 int ShownCounter(const ScreenGrid& grid) {
   const int row = kCounterLine.row;
   const int col = kCounterLine.col;
   const Text left = Cp437(kCounterLeft);
-  if (!ShowsAt(grid, row, col, left)) return 0;
+  if (!ShowsAt(grid, {row, col}, left)) return 0;
   const int at = col + static_cast<int>(left.size());
   const Text right = Cp437(kCounterRight);
   for (int n = 1; n <= 6; ++n)
-    if (ShowsAt(grid, row, at, NumberText(n)) && ShowsAt(grid, row, at + 2, right))
+    if (ShowsAt(grid, {row, at}, NumberText(n)) && ShowsAt(grid, {row, at + 2}, right))
       return n;
   return 0;
 }
@@ -121,8 +121,8 @@ bool PanelShown(const ScreenGrid& grid) {
   const Text corner = Cp437(kTileTop).substr(0, 1);
   for (int n = 0; n < 26; ++n) {
     const CellPlace letter = PanelLetterCell(n);
-    if (!ShowsAt(grid, letter.row, letter.col, Text(1, static_cast<char>('A' + n))) ||
-        !ShowsAt(grid, letter.row - 1, letter.col - 1, corner))
+    if (!ShowsAt(grid, letter, Text(1, static_cast<char>('A' + n))) ||
+        !ShowsAt(grid, {letter.row - 1, letter.col - 1}, corner))
       return false;
   }
   return true;

@@ -58,6 +58,8 @@ int ShownCounter(const ScreenGrid& grid);
 bool PanelShown(const ScreenGrid& grid);
 // The help box is on `grid`.
 bool HelpShown(const ScreenGrid& grid);
+// `text`, of code page 437 bytes, is on `grid` from `place` on, within its row.
+bool ShowsAt(const ScreenGrid& grid, CellPlace place, std::string_view text);
 
 // The help box's words, line by line, without its frame and without the
 // lines its example tiles cover; and each example: its word, the tile shown

@@ -58,11 +58,7 @@ void DrawExample(const Example& example) {
 
 bool HelpShown(const ScreenGrid& grid) {
   // The line that says what the game is, on its row.
-  const Text line = Cp437(kBoxLines[1]);
-  const int row = kBoxTop + 1;
-  for (size_t i = 0; i < line.size(); ++i)
-    if (grid.cells[row - 1][i].ch != static_cast<uint8_t>(line[i])) return false;
-  return true;
+  return ShowsAt(grid, {kBoxTop + 1, 1}, Cp437(kBoxLines[1]));
 }
 
 std::vector<Text> HelpWords() {
@@ -74,10 +70,9 @@ std::vector<Text> HelpWords() {
     for (const Example& example : kExamples)
       covered = covered || (row >= example.top && row < example.top + 3);
     // Between the frame's " │" (four bytes of UTF-8) and its "│".
-    const Text line = Text(kBoxLines[i]).substr(4, kBoxInner);
-    const size_t first = line.find_first_not_of(' ');
-    if (covered || first == Text::npos) continue;
-    words.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+    const Text line = Trimmed(std::string_view(kBoxLines[i]).substr(4, kBoxInner));
+    if (covered || line.empty()) continue;
+    words.push_back(line);
   }
   return words;
 }

@@ -22,16 +22,6 @@ Text RowText(const ScreenGrid& grid, int row) {
   return text;
 }
 
-bool RowStartsWith(const ScreenGrid& grid, CellPlace place, std::string_view text) {
-  return RowText(grid, place.row).substr(place.col - 1).starts_with(text);
-}
-
-Text Trimmed(const Text& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == Text::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 ShownScreen ReadShown(const ScreenGrid& grid, const PaletteRecord& palette) {
@@ -42,9 +32,9 @@ ShownScreen ReadShown(const ScreenGrid& grid, const PaletteRecord& palette) {
     for (int c = 1; c <= 5; ++c) shown.board[r - 1][c - 1] = TileAt(grid, BoardLetterCell(r, c), palette);
   shown.panel = PanelShown(grid);
   for (int n = 0; n < 26; ++n) shown.letters[n] = TileAt(grid, PanelLetterCell(n), palette);
-  if (RowStartsWith(grid, {kMessageLine.row + 1, 1}, kPlayAgainPrompt))
+  if (ShowsAt(grid, {kMessageLine.row + 1, 1}, kPlayAgainPrompt))
     shown.prompt = ShownPrompt::kPlayAgain;
-  else if (RowStartsWith(grid, kMessageLine, kGiveUpPrompt))
+  else if (ShowsAt(grid, kMessageLine, kGiveUpPrompt))
     shown.prompt = ShownPrompt::kGiveUp;
   for (int row : {kMessageLine.row, kMessageLine.row + 1}) {
     const Text line = Trimmed(RowText(grid, row));

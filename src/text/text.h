@@ -22,6 +22,13 @@ using Text = std::string;
 #define CONSTANT_INIT
 #endif
 
+// `text` without the blanks it begins and ends with.
+inline Text Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return Text(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 // A number's digits, zero-padded to at least width, in base 10 or 16 (lower
 // or upper case): the record's dates, the bank's identity and the failure
 // report's address are written with it, as formatted printing would bring

@@ -10,7 +10,6 @@
 // as the terminal, so the game is centred in it as in Windows Terminal. Wine
 // does not pass a change of the terminal's size on to the program.
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +19,7 @@
 
 #include "daily/daily.h"
 #include "e2e/checks.h"
+#include "e2e/day.h"
 #include "e2e/platform.h"
 #include "support/files.h"
 
@@ -237,10 +237,7 @@ TEST(WindowsDaily, PlaysTodaysWordOnceADay) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path local = pattern;
   const std::string bank = "ABOUTCRANEHOUSELEVELRADIOWORLD";
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  const int64_t day = DayNumber(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  const int64_t day = e2e::Today();
   std::string again;
   {
     Session s(WithLocalAppData(local, {"/daily"}));
@@ -272,10 +269,7 @@ TEST(WindowsDaily, TheDaysWordInHardMode) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path local = pattern;
   const std::string bank = "CARTECRANEPOUTYPUTTY";
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  const int64_t day = DayNumber(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  const int64_t day = e2e::Today();
   const std::string word = DayWord(bank, day);
   // Each word's first try, and a word that drops its first letter.
   const std::map<std::string, std::pair<std::string, std::string>> plays = {

@@ -274,12 +274,6 @@ static_assert(std::adjacent_find(kKeyCapNames.begin(), kKeyCapNames.end(),
                                  [](const CapName& a, const CapName& b) { return a.View() == b.View(); }) ==
               kKeyCapNames.end());
 
-std::vector<std::string> TerminfoKeyNames() {
-  std::vector<std::string> names;
-  ForEachTerminfoKeyName([&](const char* cap) { names.emplace_back(cap); });
-  return names;
-}
-
 void ForEachTerminfoKeyName(const std::function<void(const char* cap)>& each) {
   for (const CapName& name : kKeyCapNames) each(name.text);
 }

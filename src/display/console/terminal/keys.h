@@ -47,8 +47,6 @@ enum class TermFamily { kXterm, kDec, kLinux };
 TermFamily TermFamilyOf(std::string_view term, std::string_view kf1);
 
 // The terminfo capabilities AddTerminfoKey understands, in the order of their names.
-std::vector<std::string> TerminfoKeyNames();
-// The same, none of them made at the call.
 void ForEachTerminfoKeyName(const std::function<void(const char* cap)>& each);
 
 class KeyDecoder {

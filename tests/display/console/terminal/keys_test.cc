@@ -249,7 +249,8 @@ TEST(KeyDecoder, TerminfoKeys) {
     EXPECT_EQ(decoder.AddTerminfoKey(m.cap, m.value), m.taken) << m.cap;
     EXPECT_EQ(KeyNames(Decode(decoder, {{m.typed}})), KeyNames(m.keys)) << m.cap;
   }
-  const auto& names = TerminfoKeyNames();
+  std::vector<std::string> names;
+  ForEachTerminfoKeyName([&](const char* cap) { names.emplace_back(cap); });
   for (const char* cap : {"kf1", "kf12", "kf63", "kcuu1", "kcbt", "kLFT", "kDN5", "kNXT3"})
     EXPECT_NE(std::find(names.begin(), names.end(), cap), names.end()) << cap;
 }
